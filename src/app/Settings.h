@@ -6,13 +6,15 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace jov {
 
 // Every per-user setting, one enum value each; the table in Settings.cpp gives its section,
 // stored name, type and default. Sections: "Settings" (almost everything) and "Email".
 // Accepted warehouse passcodes ("Passcode" section) have names that are location codes and
-// are handled by passcodeHash()/rememberPasscode().
+// are handled by passcodeMatches()/rememberPasscode().
+// clang-format off
 enum class Key {
     Left, Top, MainHeight, MainWidth, MainState,
     UserName, UserPhone, UserEmail, UserLocation,
@@ -37,20 +39,27 @@ enum class Key {
     EmailStatusThisComputer, EmailStatusWeekly, EmailStatusDaily,
     EmailSMTPuseCustom, EmailSMTPHost, EmailSMTPPort, EmailSMTPSSL, EmailSMTPAuthorization,
     EmailSMTPAuthAccount,
+    // No key for the SMTP password: it is kept in the system keyring, never in this file.
     UndetWinDaysBack,
     Ckd2522, // stored as "2522Ckd"
     LastPurgeDate,
     EmailName, EmailAddress, EmailBody, // section "Email": Name, Address, Body
 };
+// clang-format on
+
+enum class SettingType { Boolean, Integer, Text, Date };
+
+// Built-in colour of the daywork style: the default of ColorWonLostDaywork (0x00BBGGRR, cyan).
+inline constexpr int kDayworkColour = 16776960;
 
 // What some defaults depend on.
 struct SettingsContext
 {
-    QString programFolder;     // with trailing separator
+    QString programFolder; // with trailing separator
     bool sharedProgram = false;
     bool autoCopyMarker = false; // "AutoCopy.xxx" in the program folder
     QString companyMailHost;     // installation value
-    QDate today;                 // for the default date range
+    QDate today;                 // for the default date range; invalid: Clock::today()
 };
 
 // The user's settings: read once at start, written at close. Values are held in memory;
@@ -61,7 +70,7 @@ public:
     Settings(const QString& iniPath, const SettingsContext& context);
 
     // Reads every value; returns false when the store could not be read (the defaults then
-    // apply to what was not read).
+    // apply to what was not read). Runs the one-time FixUndetermined repair.
     bool load();
     // Writes every value except LastPurgeDate (written by the purge itself through
     // saveOne()). Returns false when the store could not be written.
@@ -79,10 +88,13 @@ public:
 
     static QString storedName(Key key);
     static QString section(Key key);
+    static SettingType type(Key key);
+    static const std::vector<Key>& allKeys();
 
-    // "Passcode" section: a salted hash of the accepted passcode per location code.
+    // "Passcode" section: a salted hash of the accepted passcode per location code. Both
+    // compare without regard to letter case; rememberPasscode() writes at once.
     bool passcodeMatches(const QString& locationCode, const QString& passcode) const;
-    void rememberPasscode(const QString& locationCode, const QString& passcode);
+    bool rememberPasscode(const QString& locationCode, const QString& passcode);
 
     // The "RESET" argument: location settings back to start.
     void resetLocation();
@@ -94,7 +106,7 @@ private:
     QString m_path;
     SettingsContext m_context;
     std::map<Key, QVariant> m_values;
-    std::map<QString, QString> m_passcodes; // location code (upper case) -> "salt$hash"
+    std::map<QString, QString> m_passcodes; // location code (upper case) -> PasswordHash text
 };
 
 } // namespace jov

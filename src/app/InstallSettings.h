@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+namespace jov {
+
+// Values of one installation, kept in "Installation.ini" in the program folder so that an
+// administrator can change them for every user at once. A missing file or value means the
+// built-in default. Passwords are held only as salted hashes (see PasswordHash).
+struct InstallSettings
+{
+    static const QString kFileName; // "Installation.ini"
+
+    // Server login offered for new server databases.
+    QString sqlServerHost;
+    QString sqlLogin;
+    QString sqlDatabase;
+    QString sqlPasswordHash;
+
+    // Mail and the addresses named in messages.
+    QString mailHost;
+    QString supportAddress;
+    QString passcodeContactAddress;
+    QString sysAdminAddress;
+
+    // Program update servers: a host name, and a host name followed by a path.
+    QString updateServer;
+    QString alternateUpdateServer;
+    QString proxyExample;
+
+    // A location whose server name, in upper case, contains one of these keeps its server
+    // values when the locations list is upgraded.
+    QString keepServerFragment1;
+    QString keepServerFragment2;
+
+    // Passwords of the administrator levels and of the guarded commands.
+    QString adminPasswordHash;
+    QString managerPasswordHash;
+    QString sysAdminPasswordHash;
+    QString autoCopyPasswordHash;
+    QString sqlImportPasswordHash;
+
+    // Secret of the daily database access code; every copy of the program that must agree
+    // on the code has to share it.
+    QString accessCodeKey;
+
+    static InstallSettings defaults();
+    // programFolder may end with a separator or not.
+    static InstallSettings load(const QString& programFolder);
+
+    // Entries are compared without regard to letter case.
+    static bool matches(const QString& entry, const QString& hash);
+};
+
+} // namespace jov
