@@ -1,7 +1,9 @@
 #pragma once
 
 #include "data/Connection.h"
+#include "data/FieldInfo.h"
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -9,10 +11,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace jov::data {
-
-enum class FieldKind { Integer, Real, Text, DateTime, Boolean, Variant };
 
 class RowStore;
 
@@ -27,7 +28,11 @@ class RowStore;
 // Writing: edit()/append() open the edit buffer; post() runs the before-post hook, then writes
 // the changed columns to the first table of the statement by its "ID" column (or, when the
 // statement has no "ID" column, by the original values of every column). An update or delete
-// that touches no row throws ErrorKind::RowNotLocated.
+// that touches no row throws ErrorKind::RowNotLocated. A new row is read back after its
+// insert (its "ID" and the table's defaults) and joins the rows at the end.
+//
+// Moving to another row, append(), requery() and refresh() post a pending edit first.
+// The dataset's objectName() names it in errors ("adsJob: Field 'X' not found.").
 class Dataset : public QObject
 {
     Q_OBJECT
@@ -39,12 +44,12 @@ public:
 
     void setConnection(Connection* connection); // closes the dataset
     Connection* connection() const { return m_connection; }
-    void setStatement(const QString& sql, const QVariantList& params = {});
+    void setStatement(const QString& sql, const QVariantList& params = {}); // closes the dataset
     const QString& statement() const { return m_sql; }
     const QVariantList& parameters() const { return m_params; }
 
-    void open();   // throws jov::Error; stays closed on failure
-    void close();  // drops a pending edit
+    void open();  // throws jov::Error; stays closed on failure; does nothing when open
+    void close(); // drops a pending edit
     bool isOpen() const { return m_state != State::Inactive; }
     void requery(); // runs the statement again and moves to the first row
     void refresh(); // runs it again and keeps the current row (by "ID") where it still exists
@@ -55,13 +60,14 @@ public:
     void last();
     void next();
     void prior();
-    bool atEnd() const { return m_eof; }   // moved past the last row, or no rows
-    bool atStart() const { return m_bof; } // moved before the first row, or no rows
+    bool atEnd() const { return m_eof; }     // next() ran past the last row, last(), or no rows
+    bool atStart() const { return m_bof; }   // prior() ran before the first row, first(), or no rows
     int currentRow() const { return m_row; } // -1 when empty
     void setCurrentRow(int row);
 
     // Moves to the first row whose columns (one name, or several separated by ";") equal the
-    // values; texts optionally without regard to case. Returns false and stays put if none.
+    // values; texts optionally without regard to case; numbers compare by value (1 == 1.0),
+    // dates by their day number. Returns false and stays put if none.
     bool locate(const QString& columns, const QVariantList& values, bool caseInsensitive = false);
     bool locate(const QString& column, const QVariant& value, bool caseInsensitive = false)
     {
@@ -75,6 +81,8 @@ public:
     FieldKind fieldKind(int field) const;
     bool canModify(int field) const;
     QStringList fieldNames() const;
+    const FieldInfo& fieldInfo(int field) const;
+    int keyField() const { return m_keyField; } // the "ID" column; -1 when the statement has none
 
     // The current row (or the edit buffer while editing). Reading a column that does not
     // exist throws ErrorKind::MissingObject.
@@ -84,19 +92,23 @@ public:
     void setValue(const QString& name, const QVariant& value); // needs Edit or Insert
     void setValue(int field, const QVariant& value);
 
-    // Fast typed reads of any row, for the grid and the totals (no QVariant per value).
+    // Fast typed reads of any row, for the grid and the totals (no QVariant per value). They
+    // read the stored rows, never the edit buffer.
     bool isNull(int row, int field) const;
-    double number(int row, int field) const;      // null and texts that are no number: 0
-    qint64 integer(int row, int field) const;      // null: 0
-    double dayNumber(int row, int field) const;    // null: jov::days::kEmptyDate
-    QString text(int row, int field) const;        // null: ""; dates as "YYYY-MM-DD HH:MM:SS"
-    bool boolean(int row, int field) const;        // null: false
+    double number(int row, int field) const;    // null and texts that are no number: 0
+    qint64 integer(int row, int field) const;   // null: 0; reals rounded
+    double dayNumber(int row, int field) const; // null: jov::days::kEmptyDate
+    QString text(int row, int field) const;     // null: ""; dates as "YYYY-MM-DD HH:MM:SS"
+    bool boolean(int row, int field) const;     // null: false
+    // The stored UTF-8 of a text value without copying (empty for other values); valid until
+    // the rows change.
+    QByteArrayView utf8(int row, int field) const;
     QVariant valueAt(int row, int field) const;
 
     // Writing.
-    void edit();
+    void edit(); // on an empty dataset: append()
     void append();
-    void post();
+    void post(); // a hook or write failure keeps the edit open
     void cancel();
     void remove(); // deletes the current row in the database and in memory
     State state() const { return m_state; }
@@ -117,29 +129,44 @@ public:
     const QString& baseTable() const { return m_baseTable; }
 
 Q_SIGNALS:
-    void reset();                 // opened, closed, requeried
-    void rowChanged(int row);     // a posted edit
+    void reset();             // opened, closed, requeried
+    void rowChanged(int row); // a posted edit
     void rowInserted(int row);
     void rowRemoved(int row);
     void currentRowChanged(int row);
 
 private:
+    void load(bool keepRow);
     void emitReset();
+    void emitRowSignal(void (Dataset::*signal)(int), int row);
     void moveTo(int row);
+    void checkBrowseMode();
     int requireField(const QString& name) const;
     void requireEditing() const;
+    void requireWritable() const;
+    QVariant storedValue(int row, int field) const; // internal form
+    QVariant normalized(int field, const QVariant& value) const;
+    QVariant external(int field, const QVariant& internal) const;
+    QVariant bindable(int field, const QVariant& internal) const;
+    void storeInternal(int row, int field, const QVariant& internal);
+    QString whereOfRow(int row, QVariantList* params) const;
+    void writeUpdate();
+    void writeInsert();
+    QString missingFieldText(const QString& name) const;
 
     Connection* m_connection = nullptr;
     QString m_sql;
     QVariantList m_params;
     QString m_baseTable;
+    QString m_writeTable; // the base table as the database spells it
+    std::vector<FieldInfo> m_fields;
     std::unique_ptr<RowStore> m_store;
     State m_state = State::Inactive;
     int m_row = -1;
     bool m_eof = true;
     bool m_bof = true;
     int m_keyField = -1;
-    QVariantList m_buffer;       // edit buffer, one value per field
+    QVariantList m_buffer;       // edit buffer, one value per field (internal form)
     std::vector<bool> m_changed; // fields written since edit()/append()
     BeforePost m_beforePost;
     bool m_posting = false;
