@@ -21,7 +21,9 @@ void IniFile::parse(const QString& text)
 {
     m_sections.clear();
     Section* current = nullptr;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    // Editors on Windows often start a UTF-8 file with a byte-order mark; left in place it
+    // would hide the first section.
+    const QStringList lines = (text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text).split(QLatin1Char('\n'));
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
