@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace jov::grid {
+
+struct GridGroupInfo;
+struct QuotePrimaryDate;
+
+// The texts of the quote grid's group rows.
+namespace QuoteGroupText {
+
+// Day groups: "Monday 3/10"; quotes without the primary date: "Unassigned Quote Recd Date".
+QString day(const GridGroupInfo& info, const QuotePrimaryDate& primary);
+// Week groups (the value is the Sunday ending the week):
+// "Week Quote Received : 3/10 through 3/16/2014"; without a date:
+// "Quote Received date not yet assigned".
+QString week(const GridGroupInfo& info, const QuotePrimaryDate& primary);
+
+} // namespace QuoteGroupText
+} // namespace jov::grid
