@@ -19,24 +19,6 @@ const int kGridBase = gridRgb(186, 177, 114);
 const int kEmptyRatio = gridRgb(192, 220, 192);
 const int kWhite = gridRgb(255, 255, 255);
 
-// Week of 3/16/2014: eight completed quotes on two days, 7 within 24 hours and 1 within 48,
-// 138.4 hours in all; fab 800 / 1,000 and loose 50 / 100 in sum; 2 of 5 decided quotes won.
-// Week of 3/23/2014: two quotes without completion, costs or sells.
-std::vector<Quote> quotes()
-{
-    const QDate mon(2014, 3, 10), tue(2014, 3, 11), nextMon(2014, 3, 17);
-    const double hours[] = {10, 12, 14, 16, 18, 20, 18.4, 30};
-    const int status[] = {1, 1, 3, 3, 3, 0, 0, 5};
-    std::vector<Quote> out;
-    for (int i = 0; i < 8; ++i)
-        out.push_back({i + 1, i < 5 ? mon : tue, hours[i], status[i], 100, 125});
-    out[0].looseCost = 50;
-    out[0].looseSell = 100;
-    out.push_back({9, nextMon});
-    out.push_back({10, nextMon});
-    return out;
-}
-
 struct Footers
 {
     GridMemorySource src;
@@ -44,7 +26,7 @@ struct Footers
     GridLayoutPlan plan;
     QuoteFooter footer;
 
-    explicit Footers(const std::vector<Quote>& q = quotes()) : src(quotetest::source(q))
+    explicit Footers(const std::vector<Quote>& q = quotetest::sampleQuotes()) : src(quotetest::source(q))
     {
         cols = QuoteGridColumns::create();
         QuoteGridColumns::applyGrouping(cols, QuotePrimaryDate::at(0), true, true, false);

@@ -1,12 +1,16 @@
 #pragma once
 
-// Quotes in memory with the fields the quote grid reads, derived the way posting derives them.
+// Quotes for tests, with the derived columns filled the way posting fills them: in memory
+// (a grid row source) or written to a quote database.
 #include "app/util/DayNumber.h"
+#include "data/Connection.h"
 #include "data/Schema.h"
 #include "grid/GridMemorySource.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QTime>
+#include <QVariantMap>
 
 #include <vector>
 
@@ -37,84 +41,156 @@ inline double marginOf(double cost, double sell)
     return cost != 0 && sell > 0 ? (sell - cost) / sell * 100 : 0;
 }
 
+// Week of 3/16/2014: eight completed quotes on two days, 7 within 24 hours and 1 within 48,
+// 138.4 hours in all; fab 800 / 1,000 and loose 50 / 100 in sum; 2 of 5 decided quotes won.
+// Week of 3/23/2014: two quotes without completion, costs or sells.
+inline std::vector<Quote> sampleQuotes()
+{
+    const QDate mon(2014, 3, 10), tue(2014, 3, 11), nextMon(2014, 3, 17);
+    const double hours[] = {10, 12, 14, 16, 18, 20, 18.4, 30};
+    const int status[] = {1, 1, 3, 3, 3, 0, 0, 5};
+    std::vector<Quote> out;
+    for (int i = 0; i < 8; ++i)
+        out.push_back({i + 1, i < 5 ? mon : tue, hours[i], status[i], 100, 125});
+    out[0].looseCost = 50;
+    out[0].looseSell = 100;
+    out.push_back({9, nextMon});
+    out.push_back({10, nextMon});
+    return out;
+}
+
+// Column -> value; a missing column is null. Received at 9:00, completed "hours" later.
+inline QVariantMap columns(const Quote& q)
+{
+    QVariantMap m;
+    const QDateTime recd(q.received, QTime(9, 0));
+    m["ID"] = q.id;
+    m["Project Name"] = QStringLiteral("Project %1").arg(q.id);
+    m["JobNumber"] = QStringLiteral("J%1").arg(q.id);
+    m["CompanyName"] = q.company;
+    if (!q.notes.isEmpty())
+        m["QNotes"] = q.notes;
+    m["QuoteBranchRecd"] = recd;
+    m["QuoteBranchRecdDate"] = QDateTime(q.received, QTime(0, 0));
+    m["WeekBranchRecd"] = QDateTime(weekKey(q.received), QTime(0, 0));
+    const bool done = q.hours >= 0;
+    if (done) {
+        const QDateTime completed = recd.addSecs(qRound64(q.hours * 3600));
+        m["QuoteCompleted"] = completed;
+        m["QuoteCompletedDate"] = QDateTime(completed.date(), QTime(0, 0));
+        m["WeekCompleted"] = QDateTime(weekKey(completed.date()), QTime(0, 0));
+    }
+    m["CompTimeHrs"] = done ? q.hours : 0.0;
+    m["CompIn24Avg"] = done && q.hours <= 24 ? 1 : 0;
+    m["CompIn48Avg"] = done && q.hours > 24 && q.hours <= 48 ? 1 : 0;
+    m["CompletedCount"] = done ? 1 : 0;
+    m["WonAvg"] = done && jov::schema::isWon(q.status) ? 1 : 0;
+    m["WonCount"] = done && jov::schema::isDecided(q.status) ? 1 : 0;
+    m["QWinStatus"] = q.status;
+    m["QFabCost"] = q.fabCost;
+    m["QFabSell"] = q.fabSell;
+    m["QFabPercent"] = marginOf(q.fabCost, q.fabSell);
+    m["QLooseCost"] = q.looseCost;
+    m["QLooseSell"] = q.looseSell;
+    m["QLoosePercent"] = marginOf(q.looseCost, q.looseSell);
+    m["QOverallSell"] = q.fabSell + q.looseSell;
+    m["QOverallPercent"] = marginOf(q.fabCost + q.looseCost, q.fabSell + q.looseSell);
+    return m;
+}
+
+// The quote columns in memory, typed as the quote file types them.
 inline jov::grid::GridMemorySource source(const std::vector<Quote>& quotes)
 {
     using jov::grid::GridFieldKind;
+    const QStringList dates = {"QuoteBranchRecd", "QuoteListingRecd",    "QuoteListingCompleted",
+                               "QuoteCompleted",  "QuoteBranchRecdDate", "QuoteCompletedDate",
+                               "WeekBranchRecd",  "WeekCompleted",       "DateReqd",
+                               "QuoteFollowup",   "FollowupSent"};
+    const QStringList texts = {"Project Name",
+                               "CompanyName",
+                               "JobNumber",
+                               "QNotes",
+                               "VeltraneCustomerID",
+                               "CustPhone",
+                               "MainAcct",
+                               "BidNumber",
+                               "LooseBidNumber",
+                               "Warehouse",
+                               "VeltraneAccountName",
+                               "QuoteRequestedBy",
+                               "QuoteSalesman",
+                               "QuoteRecdPerson",
+                               "QuoteRecdListerPerson",
+                               "QuoteListingCompletedPerson",
+                               "QuoteCompletedPerson",
+                               "Status",
+                               "FollowupSalesperson",
+                               "JobStatus"};
+    const QStringList numbers = {"ID",
+                                 "CompTimeHrs",
+                                 "CompIn24Avg",
+                                 "CompIn48Avg",
+                                 "CompletedCount",
+                                 "WonAvg",
+                                 "WonCount",
+                                 "QWinStatus",
+                                 "QFabCost",
+                                 "QFabSell",
+                                 "QFabPercent",
+                                 "QLooseCost",
+                                 "QLooseSell",
+                                 "QLoosePercent",
+                                 "QOverallSell",
+                                 "QOverallPercent",
+                                 "WinBidAmt",
+                                 "WinDifDollar",
+                                 "WinDifPercent",
+                                 "QGroovedPercent",
+                                 "QHeadsPercent",
+                                 "QSeismicPercent",
+                                 "QPipePercent",
+                                 "Daywork"};
     jov::grid::GridMemorySource src;
-    auto date = [&](const char* n) { return src.addField(QLatin1String(n), GridFieldKind::Date); };
-    auto num = [&](const char* n) { return src.addField(QLatin1String(n), GridFieldKind::Number); };
-    auto text = [&](const char* n) { return src.addField(QLatin1String(n), GridFieldKind::Text); };
-    const int fId = num("ID");
-    const int fRecd = date("QuoteBranchRecd");
-    const int fRecdDate = date("QuoteBranchRecdDate");
-    const int fWeek = date("WeekBranchRecd");
-    const int fComp = date("QuoteCompleted");
-    date("QuoteListingRecd");
-    date("QuoteListingCompleted");
-    date("DateReqd");
-    date("QuoteFollowup");
-    date("FollowupSent");
-    const int fHrs = num("CompTimeHrs");
-    const int f24 = num("CompIn24Avg");
-    const int f48 = num("CompIn48Avg");
-    const int fCount = num("CompletedCount");
-    const int fWon = num("WonAvg");
-    const int fDecided = num("WonCount");
-    const int fStatus = num("QWinStatus");
-    const int fFabCost = num("QFabCost");
-    const int fFabSell = num("QFabSell");
-    const int fFabPct = num("QFabPercent");
-    const int fLooseCost = num("QLooseCost");
-    const int fLooseSell = num("QLooseSell");
-    const int fLoosePct = num("QLoosePercent");
-    const int fOverallSell = num("QOverallSell");
-    const int fOverallPct = num("QOverallPercent");
-    for (const char* n : {"WinBidAmt", "WinDifDollar", "WinDifPercent", "QGroovedPercent", "QHeadsPercent",
-                          "QSeismicPercent", "QPipePercent", "Daywork"})
-        num(n);
-    const int fCompany = text("CompanyName");
-    const int fProject = text("Project Name");
-    const int fJob = text("JobNumber");
-    const int fNotes = text("QNotes");
-    for (const char* n : {"VeltraneCustomerID", "CustPhone", "MainAcct", "BidNumber", "LooseBidNumber",
-                          "Warehouse", "VeltraneAccountName", "QuoteRequestedBy", "QuoteSalesman",
-                          "QuoteRecdPerson", "QuoteRecdListerPerson", "QuoteListingCompletedPerson",
-                          "QuoteCompletedPerson", "Status", "FollowupSalesperson", "JobStatus"})
-        text(n);
-    src.setKeyField(fId);
-
+    for (const QString& n : dates)
+        src.addField(n, GridFieldKind::Date);
+    for (const QString& n : texts)
+        src.addField(n, GridFieldKind::Text);
+    for (const QString& n : numbers)
+        src.addField(n, GridFieldKind::Number);
+    src.setKeyField(src.fieldIndex("ID"));
     for (const Quote& q : quotes) {
         const int r = src.appendRow();
-        src.setNumber(r, fId, q.id);
-        const double recd = jov::days::fromDateTime(QDateTime(q.received, QTime(9, 0)));
-        src.setNumber(r, fRecd, recd);
-        src.setNumber(r, fRecdDate, jov::days::fromDate(q.received));
-        src.setNumber(r, fWeek, jov::days::fromDate(weekKey(q.received)));
-        const bool done = q.hours >= 0;
-        if (done)
-            src.setNumber(r, fComp, recd + q.hours / 24);
-        src.setNumber(r, fHrs, done ? q.hours : 0);
-        src.setNumber(r, f24, done && q.hours <= 24 ? 1 : 0);
-        src.setNumber(r, f48, done && q.hours > 24 && q.hours <= 48 ? 1 : 0);
-        src.setNumber(r, fCount, done ? 1 : 0);
-        src.setNumber(r, fWon, done && jov::schema::isWon(q.status) ? 1 : 0);
-        src.setNumber(r, fDecided, done && jov::schema::isDecided(q.status) ? 1 : 0);
-        src.setNumber(r, fStatus, q.status);
-        src.setNumber(r, fFabCost, q.fabCost);
-        src.setNumber(r, fFabSell, q.fabSell);
-        src.setNumber(r, fFabPct, marginOf(q.fabCost, q.fabSell));
-        src.setNumber(r, fLooseCost, q.looseCost);
-        src.setNumber(r, fLooseSell, q.looseSell);
-        src.setNumber(r, fLoosePct, marginOf(q.looseCost, q.looseSell));
-        src.setNumber(r, fOverallSell, q.fabSell + q.looseSell);
-        src.setNumber(r, fOverallPct, marginOf(q.fabCost + q.looseCost, q.fabSell + q.looseSell));
-        src.setText(r, fCompany, q.company);
-        src.setText(r, fProject, QStringLiteral("Project %1").arg(q.id));
-        src.setText(r, fJob, QStringLiteral("J%1").arg(q.id));
-        if (!q.notes.isEmpty())
-            src.setText(r, fNotes, q.notes);
+        const QVariantMap m = columns(q);
+        for (auto it = m.begin(); it != m.end(); ++it) {
+            const int f = src.fieldIndex(it.key());
+            if (src.fieldKind(f) == GridFieldKind::Date)
+                src.setNumber(r, f, jov::days::fromDateTime(it.value().toDateTime()));
+            else if (src.fieldKind(f) == GridFieldKind::Text)
+                src.setText(r, f, it.value().toString());
+            else
+                src.setNumber(r, f, it.value().toDouble());
+        }
     }
     return src;
+}
+
+// Writes the quotes to "JobHeader" (their IDs too, so that the order by ID is theirs).
+inline void insert(jov::data::Connection& db, const std::vector<Quote>& quotes)
+{
+    for (const Quote& q : quotes) {
+        const QVariantMap m = columns(q);
+        QStringList names;
+        QStringList marks;
+        QVariantList values;
+        for (auto it = m.begin(); it != m.end(); ++it) {
+            names << QLatin1Char('"') + it.key() + QLatin1Char('"');
+            marks << QStringLiteral("?");
+            values << it.value();
+        }
+        db.execute(QStringLiteral("INSERT INTO \"JobHeader\" (") + names.join(", ") + ") VALUES (" +
+                       marks.join(", ") + ")",
+                   values);
+    }
 }
 
 } // namespace quotetest
