@@ -1,7 +1,73 @@
+// jovctl: the console tool. Global options come before the command; each command lives in
+// its own file in app/ctl/ and parses its own arguments.
+#include "app/ctl/CtlCommand.h"
+#include "app/ctl/CtlRegistry.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace jov::ctl;
+
+namespace {
+
+void printUsage(QTextStream& s)
+{
+    s << "Usage: jovctl [--program-folder DIR] COMMAND [ARGS...]\n\n"
+         "  --program-folder DIR  the folder holding the installation files\n"
+         "                        (default: the folder of jovctl)\n\n"
+         "Commands:\n";
+    for (const CtlCommand& c : CtlRegistry::all())
+        s << "  " << QString::fromLatin1(c.name).leftJustified(10) << ' ' << c.summary << '\n';
+    s << "\nRun 'jovctl COMMAND --help' for the arguments of a command.\n";
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString programFolder = QCoreApplication::applicationDirPath();
+
+    QStringList args = app.arguments().mid(1);
+    while (!args.isEmpty() && args.front().startsWith(QLatin1Char('-'))) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("-h") || option == QLatin1String("--help")) {
+            printUsage(out);
+            return ExitOk;
+        }
+        if (option == QLatin1String("--program-folder") && !args.isEmpty()) {
+            programFolder = args.takeFirst();
+        } else if (option.startsWith(QLatin1String("--program-folder="))) {
+            programFolder = option.mid(option.indexOf(QLatin1Char('=')) + 1);
+        } else {
+            err << "jovctl: unknown option or missing value: " << option << "\n";
+            printUsage(err);
+            return ExitUsage;
+        }
+    }
+    if (args.isEmpty()) {
+        printUsage(err);
+        return ExitUsage;
+    }
+    const QString name = args.takeFirst();
+    const CtlCommand* command = CtlRegistry::find(name);
+    if (!command) {
+        err << "jovctl: unknown command: " << name << "\n";
+        printUsage(err);
+        return ExitUsage;
+    }
+    if (programFolder.isEmpty() || !QDir(programFolder).exists()) {
+        err << "jovctl: the program folder does not exist: " << programFolder << Qt::endl;
+        return ExitUsage;
+    }
+    CtlEnvironment env{QDir(programFolder).absolutePath(), out, err};
+    const int exit = command->run(args, env);
+    out.flush();
+    err.flush();
+    return exit;
 }

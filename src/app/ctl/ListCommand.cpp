@@ -1,0 +1,73 @@
+#include "app/ctl/CsvWriter.h"
+#include "app/ctl/CtlCommandLine.h"
+#include "app/ctl/CtlRegistry.h"
+#include "app/ctl/QuoteListOptions.h"
+#include "app/ctl/QuoteSelection.h"
+#include "app/util/DayNumber.h"
+#include "app/util/Error.h"
+#include "data/FieldValue.h"
+
+namespace jov::ctl {
+
+namespace {
+
+const char* const kHelp =
+    "Prints the quotes of a quote file that the grid shows with these options, in its order, as\n"
+    "comma-separated values: a header row with the column names, then one record per quote.\n"
+    "Dates are written as YYYY-MM-DD HH:MM:SS, yes/no as 1 (yes) and 0 (no), numbers as stored,\n"
+    "empty values as empty fields; records end with CR LF. The file is opened read only.";
+
+QString csvValue(const data::Dataset& ds, int row, int field)
+{
+    if (ds.isNull(row, field))
+        return QString();
+    switch (ds.fieldKind(field)) {
+    case data::FieldKind::Boolean:
+        return ds.boolean(row, field) ? QStringLiteral("1") : QStringLiteral("0");
+    case data::FieldKind::Integer:
+    case data::FieldKind::Real:
+    case data::FieldKind::DateTime:
+    case data::FieldKind::Text:
+    case data::FieldKind::Variant:
+        break;
+    }
+    return ds.text(row, field);
+}
+
+int run(const QStringList& args, CtlEnvironment& env)
+{
+    QCommandLineParser parser;
+    QuoteListOptions::addTo(parser);
+    CtlCommandLine line(QStringLiteral("list"), QStringLiteral("[options] FILE"), QString::fromLatin1(kHelp),
+                        parser);
+    if (const std::optional<int> exit = line.parse(args, env))
+        return *exit;
+    QuoteListOptions options;
+    QString error;
+    if (!options.read(parser, &error))
+        return line.usageError(error, env);
+
+    try {
+        QuoteSelection selection(options);
+        data::Dataset& quotes = selection.quotes();
+        CsvWriter csv(env.out);
+        csv.writeRecord(quotes.fieldNames());
+        QStringList record;
+        for (int row = 0; row < quotes.recordCount(); ++row) {
+            record.clear();
+            for (int field = 0; field < quotes.fieldCount(); ++field)
+                record << csvValue(quotes, row, field);
+            csv.writeRecord(record);
+        }
+    } catch (const Error& e) {
+        env.err << "jovctl list: cannot read " << options.file << ": " << e.text() << Qt::endl;
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
+const CtlRegistration registration{{"list", "print the quotes the grid shows as CSV", &run}};
+
+} // namespace
+
+} // namespace jov::ctl

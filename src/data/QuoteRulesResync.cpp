@@ -1,0 +1,38 @@
+#include "data/QuoteRulesResync.h"
+
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/QuoteRules.h"
+#include "data/Schema.h"
+
+namespace jov::data {
+
+QString QuoteRulesResync::statement()
+{
+    return QStringLiteral("SELECT ") + schema::sqlColumnList(schema::quoteColumns()) +
+           QStringLiteral(" FROM \"JobHeader\" ORDER BY \"Project Name\"");
+}
+
+int QuoteRulesResync::run(Connection& quoteFile, QuoteRulesContext& context,
+                          const std::function<void(const QString&)>& eachQuote)
+{
+    Transaction transaction(quoteFile);
+    Dataset quotes(&quoteFile);
+    quotes.setStatement(statement());
+    quotes.open();
+    QuoteRules::install(quotes, context);
+    const int name = quotes.fieldIndex(QStringLiteral("Project Name"));
+    int count = 0;
+    for (quotes.first(); !quotes.atEnd(); quotes.next()) {
+        if (eachQuote)
+            eachQuote(quotes.text(quotes.currentRow(), name));
+        quotes.edit();
+        quotes.post();
+        ++count;
+    }
+    quotes.close();
+    transaction.commit();
+    return count;
+}
+
+} // namespace jov::data
