@@ -26,6 +26,31 @@ QString valueWord(const GridGroupInfo& info)
 
 } // namespace
 
+namespace {
+
+QString monthDay(const QDate& d)
+{
+    return QString::number(d.month()) + QLatin1Char('/') + QString::number(d.day());
+}
+
+} // namespace
+
+QString day(const QDate& date, const QuotePrimaryDate& primary)
+{
+    if (!date.isValid())
+        return QLatin1String(primary.unassignedDay);
+    return QLatin1String(kWeekdays[date.dayOfWeek() - 1]) + QLatin1Char(' ') + monthDay(date);
+}
+
+QString week(const QDate& weekKey, const QuotePrimaryDate& primary)
+{
+    if (!weekKey.isValid())
+        return QLatin1String(primary.unassignedWeek);
+    return QStringLiteral("Week ") + QLatin1String(primary.weekRowName) + QStringLiteral(": ") +
+           monthDay(weekKey.addDays(-6)) + QStringLiteral(" through ") + monthDay(weekKey) +
+           QLatin1Char('/') + QString::number(weekKey.year());
+}
+
 QString day(const GridGroupInfo& info, const QuotePrimaryDate& primary)
 {
     if (info.isNull || info.valueText.trimmed().isEmpty())
@@ -34,9 +59,7 @@ QString day(const GridGroupInfo& info, const QuotePrimaryDate& primary)
     if (value.isEmpty() || !value[0].isDigit())
         return QString();
     const QDate d = dateOf(value);
-    if (!d.isValid())
-        return QString();
-    return QLatin1String(kWeekdays[d.dayOfWeek() - 1]) + QLatin1Char(' ') + d.toString(QStringLiteral("M/d"));
+    return d.isValid() ? day(d, primary) : QString();
 }
 
 QString week(const GridGroupInfo& info, const QuotePrimaryDate& primary)
@@ -45,9 +68,10 @@ QString week(const GridGroupInfo& info, const QuotePrimaryDate& primary)
         return QLatin1String(primary.unassignedWeek);
     const QString value = valueWord(info);
     const QDate last = dateOf(value);
-    const QString first = last.isValid() ? last.addDays(-6).toString(QStringLiteral("M/d")) : QString();
-    return QStringLiteral("Week ") + QLatin1String(primary.weekRowName) + QStringLiteral(": ") + first +
-           QStringLiteral(" through ") + value;
+    if (!last.isValid())
+        return QStringLiteral("Week ") + QLatin1String(primary.weekRowName) + QStringLiteral(":  through ") +
+               value;
+    return week(last, primary);
 }
 
 } // namespace jov::grid::QuoteGroupText

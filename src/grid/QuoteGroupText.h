@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace jov::grid {
@@ -16,6 +17,10 @@ QString day(const GridGroupInfo& info, const QuotePrimaryDate& primary);
 // "Week Quote Received : 3/10 through 3/16/2014"; without a date:
 // "Quote Received date not yet assigned".
 QString week(const GridGroupInfo& info, const QuotePrimaryDate& primary);
+
+// The same from the group's date (invalid: no date).
+QString day(const QDate& date, const QuotePrimaryDate& primary);
+QString week(const QDate& weekKey, const QuotePrimaryDate& primary);
 
 } // namespace QuoteGroupText
 } // namespace jov::grid

@@ -47,7 +47,8 @@ struct QuoteTotalsFooter
 class QuoteTotals
 {
 public:
-    static std::vector<QuoteTotalsFooter> compute(GridRowSource& source, const QuoteTotalsOptions& options,
+    static std::vector<QuoteTotalsFooter> compute(const GridRowSource& source,
+                                                  const QuoteTotalsOptions& options,
                                                   const QuoteStyleTable& styles = QuoteStyleTable());
     static std::vector<QuoteTotalsFooter> compute(const data::Dataset& quotes,
                                                   const QuoteTotalsOptions& options,

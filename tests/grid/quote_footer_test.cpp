@@ -216,7 +216,9 @@ TEST(QuoteFooter, RatioTexts)
     EXPECT_EQ(QuoteFooter::average(1234567, 1), "34567"); // a longer text keeps its last five
 
     EXPECT_EQ(QuoteFooter::number("1,234,567.5"), 1234567.5);
+    EXPECT_EQ(QuoteFooter::number(" -1,000.25"), -1000.25);
     EXPECT_EQ(QuoteFooter::number("Displayed Totals"), 0);
+    EXPECT_EQ(QuoteFooter::number("AVG=12"), 0);
     EXPECT_EQ(QuoteFooter::money(2.675), "2.68");
     EXPECT_EQ(QuoteFooter::money(-0.005), "-0.01");
 }
