@@ -1,7 +1,72 @@
-#include <QApplication>
+#include "app/CrashReport.h"
+#include "app/DiskSpaceWarning.h"
+#include "app/StartupInfo.h"
+#include "app/ui/AppArtwork.h"
+#include "app/ui/JovApplication.h"
+#include "app/ui/MessageBoxPrompt.h"
+#include "app/ui/ProgressWindow.h"
+#include "app/ui/TfrmMain.h"
+#include "app/ui/TfrmSplash.h"
+#include "app/util/Platform.h"
+
+#include <QStandardPaths>
+#include <QTimer>
+
+using namespace jov;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    JovApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("JOV"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(JOV_VERSION_STRING));
+    const QString programFolder = StartupInfo::withSeparator(QCoreApplication::applicationDirPath());
+
+    // Installers and updaters look at this lock to tell that the program runs; a second
+    // copy takes its own shared lock and runs as well.
+    platform::InstanceLock instanceLock;
+    instanceLock.acquireShared(programFolder + QStringLiteral("JOV_App.lock"));
+    QGuiApplication::setApplicationDisplayName(TfrmMain::kAppTitle);
+    QApplication::setWindowIcon(artwork::programIcon());
+
+    const StartupInfo startup =
+        StartupInfo::detect(programFolder, QCoreApplication::arguments().mid(1),
+                            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                            QStringLiteral(JOV_VERSION_STRING));
+    if (startup.mustTerminate())
+        return 0;
+
+    const QString lastCrash = CrashReport::takePrevious(startup.writableFolder);
+    platform::installCrashHandler(startup.writableFolder + CrashReport::kFileName);
+
+    MessageBoxPrompt messageBoxes;
+    ProgressWindow progressWindow;
+
+    TfrmSplash splash(TfrmMain::kAppTitle, startup.versionText);
+    splash.setDiskWarning(DiskSpaceWarning::lines(DiskSpaceWarning::measure(
+        startup.programFolder, StartupInfo::isNetworkFolder(startup.programFolder))));
+    splash.show();
+    QCoreApplication::processEvents();
+
+    // The data module is created here, before the main window that borrows from it.
+
+    MainWindowContext context;
+    context.startup = startup;
+    context.settingsPath = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/JOV/JOV.ini");
+    TfrmMain mainWindow(std::move(context));
+    messageBoxes.setOwner(&mainWindow);
+    progressWindow.setOwner(&mainWindow);
+    mainWindow.setSplash(&splash);
+    QObject::connect(&mainWindow, &TfrmMain::closing, &mainWindow, [&progressWindow] {
+        progressWindow.setEnding(true);
+        progressWindow.close();
+    });
+    mainWindow.show();
+
+    if (!lastCrash.isEmpty()) {
+        QTimer::singleShot(0, &mainWindow, [lastCrash] {
+            prompt().note(CrashReport::message(lastCrash), TfrmMain::kAppTitle, Buttons::Ok, Icon::Warning);
+        });
+    }
+    return app.exec();
 }
