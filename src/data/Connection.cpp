@@ -157,6 +157,11 @@ void Connection::openSqlite()
     const QString path = m_info.filePath;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(kSqliteDriver), m_qtName);
+        if (!db.isValid()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_qtName);
+            throw Error(ErrorKind::General, QStringLiteral("The database driver QSQLITE is not installed."));
+        }
         db.setDatabaseName(sqliteUri(path, m_info.readOnly));
         QString options =
             QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_info.busyTimeoutMs);
@@ -209,6 +214,11 @@ void Connection::openPostgres()
 {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(kPgDriver), m_qtName);
+        if (!db.isValid()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_qtName);
+            throw Error(ErrorKind::General, QStringLiteral("The database driver QPSQL is not installed."));
+        }
         db.setHostName(m_info.host);
         db.setPort(m_info.port);
         db.setDatabaseName(m_info.database);

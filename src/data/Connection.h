@@ -48,8 +48,9 @@ struct ConnectionInfo
 // Parameters: "?" marks a bound parameter in every statement, on both engines. Values bind as
 // null (invalid or null QVariant), yes/no (bool), numbers, dates (QDateTime, QDate; stored as
 // "YYYY-MM-DD HH:MM:SS" wall time in a file, as timestamp on the server), texts (UTF-8) and
-// QByteArray (blob). Errors are jov::Error with the statement in progress; no error text
-// ever holds the password.
+// QByteArray (blob). On the server a parameter takes the type of its place, so 1 suits a
+// yes/no column as well as a number, but a fraction bound to an integer column fails there.
+// Errors are jov::Error with the statement in progress; no error text ever holds the password.
 class Connection
 {
 public:

@@ -921,20 +921,27 @@ void Dataset::writeInsert()
         for (size_t k = 0; k < returnedField.size(); ++k) {
             const int field = returnedField[k];
             const int col = static_cast<int>(k);
+            QVariant v;
             switch (back->tag(0, col)) {
             case RowStore::Null:
-                m_store->setNull(row, field);
                 break;
             case RowStore::Int:
-                m_store->setInt(row, field, back->intAt(0, col));
+                v = static_cast<qlonglong>(back->intAt(0, col));
                 break;
             case RowStore::Real:
-                m_store->setReal(row, field, back->realAt(0, col));
+                v = back->realAt(0, col);
                 break;
             case RowStore::Text:
-                m_store->setText(row, field, back->textAt(0, col));
+                v = QString::fromUtf8(back->textAt(0, col));
                 break;
             }
+            // RETURNING columns may come without their declared type: read them as this
+            // dataset's field kinds.
+            try {
+                v = normalized(field, v);
+            } catch (const Error&) {
+            }
+            storeInternal(row, field, v);
         }
     }
     m_buffer.clear();

@@ -41,6 +41,15 @@ TEST_P(ConnectionTest, BoundValuesAreStoredVerbatim)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"QuoteCompleted\" FROM \"JobHeader\"")).toDateTime(), when);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"DateReqd\" FROM \"JobHeader\"")).toDateTime(),
               QDateTime(QDate(2024, 6, 1), QTime(0, 0)));
+    if (!isServer()) { // the file's own text form, which other programs read
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT \"QuoteCompleted\" || '' FROM \"JobHeader\"")).toString(),
+            QStringLiteral("2024-05-06 07:08:09"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"DateReqd\" || '' FROM \"JobHeader\"")).toString(),
+                  QStringLiteral("2024-06-01 00:00:00"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT typeof(\"Daywork\") FROM \"JobHeader\"")).toString(),
+                  QStringLiteral("integer"));
+    }
 }
 
 TEST_P(ConnectionTest, ExecuteCountsRowsAndScalarReadsNewKeys)

@@ -216,6 +216,8 @@ TEST_P(DatasetTest, EveryFieldKindRoundTrips)
         EXPECT_TRUE(d.boolean(row, d.fieldIndex(QStringLiteral("Daywork"))));
         EXPECT_EQ(d.utf8(row, d.fieldIndex(kName)), QByteArrayView("Kinds \xE2\x9C\x93"));
     };
+    EXPECT_EQ(ds->value(QStringLiteral("QuoteBranchRecd")).typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(ds->value(QStringLiteral("OutsideChange")).typeId(), QMetaType::Bool);
     check(*ds); // the row as posted and read back
     ds->requery();
     ds->first();
@@ -403,6 +405,9 @@ TEST_P(DatasetTest, MissingFieldsAndWrongStatesAreErrors)
 // The one-row system tables have no key: the row is found by what it held.
 TEST_P(DatasetTest, TableWithoutKeyIsWrittenByItsOriginalValues)
 {
+    if (!isServer()) // a date another program wrote with "T" must still match
+        db().execute(
+            QStringLiteral("UPDATE \"System\" SET \"LastChangedSalesPersonNames\" = '2024-01-05T10:00:00'"));
     Dataset sys(&db());
     sys.setStatement(QStringLiteral("SELECT * FROM \"%1\"").arg(systemTable()));
     sys.open();
