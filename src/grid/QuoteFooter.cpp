@@ -374,6 +374,15 @@ QuoteFooter::Cell QuoteFooter::paint(const GridFooterRow& row, int index, const 
     return paintCell(m_styles, row, index, v, roleOf(row.cells[index].caption), moneyMinWidth);
 }
 
+QuoteFooter::Cell QuoteFooter::paint(const GridFooterRow& row, const GridFooterCell& cell,
+                                     int moneyMinWidth) const
+{
+    const auto index = &cell - row.cells.data();
+    if (index < 0 || index >= static_cast<qsizetype>(row.cells.size()))
+        return Cell();
+    return paint(row, static_cast<int>(index), read(row), moneyMinWidth);
+}
+
 std::vector<QuoteFooter::Cell> QuoteFooter::paintRow(const GridFooterRow& row, int moneyMinWidth) const
 {
     const std::vector<CellRole> roles = rolesOf(row);

@@ -54,6 +54,8 @@ public:
     // moneyMinWidth is the money columns' current minimum width.
     Cell paint(const GridFooterRow& row, int cell, const Values& values, int moneyMinWidth) const;
     std::vector<Cell> paintRow(const GridFooterRow& row, int moneyMinWidth) const;
+    // One cell as a footer-drawing hook receives it (the cell is one of row.cells).
+    Cell paint(const GridFooterRow& row, const GridFooterCell& cell, int moneyMinWidth) const;
 
     static int levelColour(int level);
 

@@ -112,6 +112,13 @@ TEST(QuoteFooter, GridFooterShowsMarginsOfTheSumsAndTheRatios)
     EXPECT_EQ(cells["24"].paintedArea(QRect(100, 10, 0, 20)), QRect(100, 10, 4, 20));
     EXPECT_EQ(cells["Whse"].paintedArea(cell), QRect(96, 10, 58, 20));
     EXPECT_EQ(cells["Fab Cost"].paintedArea(cell), cell);
+
+    // Cell by cell, as the view's footer hook asks, gives the same.
+    const GridFooterRow row = f.plan.footerRow(f.footerEntries().back());
+    const GridFooterCell* company = &row.cells[0];
+    while (company->caption != "Company")
+        ++company;
+    EXPECT_EQ(f.footer.paint(row, *company, 66).text, "Won: 40%");
 }
 
 TEST(QuoteFooter, GroupFootersByLevel)
