@@ -104,8 +104,8 @@ TEST_P(QuoteQueryTest, InclusionBoxesSelectTheQuotes)
         std::function<void(ViewFilter&)> set;
         QStringList expected; // newest first, unassigned first
     };
-    const auto statusesOnly = [](std::initializer_list<StatusChoice> on) {
-        return [on](ViewFilter& f) {
+    const auto statusesOnly = [](std::initializer_list<StatusChoice> list) {
+        return [on = std::vector<StatusChoice>(list)](ViewFilter& f) {
             f.setAllStatuses(false);
             for (StatusChoice c : on)
                 f.setStatus(c, true);
