@@ -114,10 +114,9 @@ void TfrmMain::buildWindow()
     // Menus on the left, the program's state on the right.
     m_menuRow = new QWidget(this);
     m_menuRow->setObjectName(QStringLiteral("pnlMenuRow"));
-    m_menuRow->setAutoFillBackground(true);
-    QPalette rowPalette = m_menuRow->palette();
-    rowPalette.setColor(QPalette::Window, QColor(0xee, 0xf1, 0xf5));
-    m_menuRow->setPalette(rowPalette);
+    m_menuRow->setAttribute(Qt::WA_StyledBackground);
+    m_menuRow->setStyleSheet(
+        QStringLiteral("#pnlMenuRow { background: #eef1f5; border-bottom: 1px solid #cfd6df; }"));
     auto* row = new QHBoxLayout(m_menuRow);
     row->setContentsMargins(2, 0, 10, 0);
     row->setSpacing(10);
@@ -251,8 +250,6 @@ void TfrmMain::createSteps()
         prompt().note(locations.text, locations.caption, Buttons::Ok, Icon::Warning);
 
     placeFromSettings();
-    if (m_splash)
-        m_splash->centreOver(this);
 }
 
 void TfrmMain::readSettings()
@@ -295,6 +292,7 @@ void TfrmMain::placeFromSettings()
         wanted = keptInside(wanted, screen->availableGeometry());
     setGeometry(wanted);
     m_maximiseAtShow = m_settings->text(Key::MainState) == QLatin1String("Max");
+    postMessage(msg::SplashCentre, wanted.center().x(), wanted.center().y());
 }
 
 void TfrmMain::writeSettings()

@@ -14,7 +14,7 @@
 namespace jov {
 
 TfrmSplash::TfrmSplash(const QString& appTitle, const QString& versionText, QWidget* parent)
-    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(appTitle);

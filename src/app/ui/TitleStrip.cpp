@@ -49,9 +49,9 @@ protected:
         QColor ink = artwork::headerText(active);
         if (!hot && !active)
             ink = ink.darker(115);
-        const qreal s = qMin(width(), height()) * 0.34;
+        const qreal s = qMin(width(), height()) * 0.2;
         const QPointF c = QRectF(rect()).center();
-        QPen pen(ink, 1.4);
+        QPen pen(ink, 1.2);
         pen.setCapStyle(Qt::SquareCap);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
