@@ -127,6 +127,12 @@ void GridColumns::setWidth(int c, int width)
     m_columns[c].width = std::max(width, m_columns[c].minWidth);
 }
 
+void GridColumns::setMinWidth(int c, int minWidth)
+{
+    m_columns[c].minWidth = std::max(0, minWidth);
+    m_columns[c].width = std::max(m_columns[c].width, m_columns[c].minWidth);
+}
+
 bool GridColumns::canMoveTo(int c, int band) const
 {
     const GridColumn& col = m_columns[c];

@@ -105,7 +105,8 @@ public:
     std::vector<int> groupingColumns() const;             // by grouping level
 
     // User actions.
-    void setWidth(int c, int width); // never below the column's minimum width
+    void setWidth(int c, int width);       // never below the column's minimum width
+    void setMinWidth(int c, int minWidth); // widens the column when it is narrower
     bool canMoveTo(int c, int band) const;
     void moveColumn(int c, GridColumnPlace to); // renumbers the rows it leaves and enters
     void moveBand(int b, int position);

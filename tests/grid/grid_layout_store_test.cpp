@@ -82,6 +82,10 @@ TEST(GridColumns, MovesColumnsAndBands)
     EXPECT_EQ(cols.shownBands(), std::vector<int>({2, 0, 1}));
     cols.setWidth(project, 5);
     EXPECT_EQ(cols.column(project).width, 20);
+    cols.setMinWidth(project, 71);
+    EXPECT_EQ(cols.column(project).width, 71);
+    cols.setMinWidth(project, 66);
+    EXPECT_EQ(cols.column(project).width, 71);
 
     cols.column(cols.columnIndex("colRecd")).visible = false;
     cols.band(1).visible = false;
