@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Dataset.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
@@ -9,8 +11,6 @@
 #include <functional>
 
 namespace jov::data {
-
-class Dataset;
 
 // A flat table model over a dataset for the administration windows: one model row per
 // dataset row, columns chosen by field name. Yes/no fields show as check boxes (no text).

@@ -74,15 +74,42 @@ QString BranchesList::folderValueForPickedFile(const QString& filePath)
 {
     const QFileInfo info(files::nativePath(filePath));
     const QString folder = files::withTrailingSeparator(info.path());
-    if (info.fileName().compare(schema::kQuoteFileDefault, Qt::CaseInsensitive) == 0)
+    const QString name = info.fileName();
+    if (name == schema::kQuoteFileDefault)
         return folder;
-    return folder + info.fileName();
+    // "jov.MDB" is the default quote file only where the file system ignores letter case;
+    // elsewhere the folder alone would point at a file that does not exist.
+    if (name.compare(schema::kQuoteFileDefault, Qt::CaseInsensitive) == 0 &&
+        QFileInfo(folder + schema::kQuoteFileDefault) == info)
+        return folder;
+    return folder + name;
 }
 
 QString BranchesList::browserStartFolder(const QString& folderValue, const QString& programFolder)
 {
     const QString folder = quoteFileOf(folderValue).folder;
     return folder.isEmpty() ? files::withTrailingSeparator(programFolder) : folder;
+}
+
+QString BranchesList::fileDialogFilter(const QString& pairs)
+{
+    const QStringList parts = pairs.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'))) {
+            if (p == QLatin1String("*.*")) {
+                patterns << QStringLiteral("*");
+                continue;
+            }
+            for (const QString& v : {p, p.toUpper(), p.toLower()}) {
+                if (!patterns.contains(v))
+                    patterns << v;
+            }
+        }
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
 }
 
 bool BranchesList::opensForWriting(const QString& filePath)

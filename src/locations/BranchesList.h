@@ -51,10 +51,15 @@ public:
     static QString normalizedFolder(const QString& typed);
     static QuoteFileLocation quoteFileOf(const QString& folderValue);
     // The Folder value for a file picked in the file browser: the folder alone when the file
-    // is the default quote file (any letter case), else the full path.
+    // is the default quote file "JOV.mdb" (in another letter case only where the file system
+    // finds it by that name too), else the full path.
     static QString folderValueForPickedFile(const QString& filePath);
     // Where the file browser starts: the folder of the value, else the program folder.
     static QString browserStartFolder(const QString& folderValue, const QString& programFolder);
+    // The file browser's filter ("description|pattern|..." pairs) as a file dialog filter.
+    // Patterns match as written and in upper and lower case, as on the file systems the
+    // names come from.
+    static QString fileDialogFilter(const QString& pairs);
     // Whether the file opens as a database this computer can write to.
     static bool opensForWriting(const QString& filePath);
 

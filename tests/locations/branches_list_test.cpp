@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -143,12 +144,18 @@ TEST(BranchesValues, QuoteFileOfAFolderValue)
 TEST(BranchesValues, PickedFileStoresTheFolderOnlyForTheDefaultQuoteFile)
 {
     const QString s = sep();
-    EXPECT_EQ(BranchesList::folderValueForPickedFile(QStringLiteral("/srv/q/jov.MDB")),
-              s + "srv" + s + "q" + s);
     EXPECT_EQ(BranchesList::folderValueForPickedFile(QStringLiteral("/srv/q/JOV.mdb")),
               s + "srv" + s + "q" + s);
     EXPECT_EQ(BranchesList::folderValueForPickedFile(QStringLiteral("/srv/q/Other.mdb")),
               s + "srv" + s + "q" + s + "Other.mdb");
+
+    // Another letter case means the same file only where the file system says so.
+    QTemporaryDir dir;
+    const QString lower = dir.filePath(QStringLiteral("jov.MDB"));
+    QFile(lower).open(QIODevice::WriteOnly);
+    const bool sameFile = QFileInfo(dir.filePath(QStringLiteral("JOV.mdb"))) == QFileInfo(lower);
+    const QString folder = QDir::toNativeSeparators(dir.path()) + s;
+    EXPECT_EQ(BranchesList::folderValueForPickedFile(lower), sameFile ? folder : folder + "jov.MDB");
 }
 
 TEST(BranchesValues, OnlyAWritableDatabaseIsAccepted)
