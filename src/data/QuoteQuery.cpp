@@ -43,20 +43,17 @@ SqlStatement QuoteQuery::condition(const ViewFilter& filter, const Dialect& dial
     const QString status = q("QWinStatus");
     const QString completed = q("QuoteCompleted");
 
-    // Each inclusion box reopens the closing parenthesis of what was built so far. With
-    // non-completed quotes included, the status group becomes (status OR not completed) and
-    // daywork joins that group; with them excluded the whole condition is wrapped first, so
-    // daywork joins the whole condition and daywork quotes show whatever their dates.
-    QString w = QStringLiteral("((") + days + QStringLiteral(">=? AND ") + days + QStringLiteral("<=?)");
+    // The date range always holds; the status boxes, non-completed quotes and daywork quotes
+    // only choose among the quotes of the range.
+    QString range = QStringLiteral("((") + days + QStringLiteral(">=? AND ") + days + QStringLiteral("<=?)");
     const QVariantList params{filter.fromDay, filter.toDay};
-
     if (filter.includeUnassigned)
-        w += QStringLiteral(" OR ") + dialect.isNull(field) + QLatin1Char(')');
+        range += QStringLiteral(" OR ") + dialect.isNull(field) + QLatin1Char(')');
     else
-        w += QStringLiteral(" AND NOT ") + dialect.isNull(field) + QLatin1Char(')');
+        range += QStringLiteral(" AND NOT ") + dialect.isNull(field) + QLatin1Char(')');
 
+    QStringList terms;
     if (filter.anyStatus()) {
-        QStringList terms;
         for (int i = 0; i < kStatusChoiceCount; ++i) {
             const auto choice = static_cast<StatusChoice>(i);
             if (!filter.status(choice))
@@ -69,25 +66,25 @@ SqlStatement QuoteQuery::condition(const ViewFilter& filter, const Dialect& dial
             else
                 terms << equals;
         }
-        w += QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     } else {
-        w += QStringLiteral(" AND (") + status + QLatin1Char('=') + QString::number(schema::kNoStatus) +
-             QLatin1Char(')');
+        terms << status + QLatin1Char('=') + QString::number(schema::kNoStatus);
     }
 
+    QString chosen;
     if (filter.includeNonCompleted) {
-        w.chop(1);
-        w += QStringLiteral(" OR ") + dialect.isNull(completed) + QLatin1Char(')');
+        terms << dialect.isNull(completed);
+        chosen = QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     } else {
-        w = QLatin1Char('(') + w + QStringLiteral(" AND NOT ") + dialect.isNull(completed) + QLatin1Char(')');
+        chosen = QStringLiteral("((") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(") AND NOT ") +
+                 dialect.isNull(completed) + QLatin1Char(')');
     }
+    if (filter.includeDaywork)
+        chosen = QLatin1Char('(') + chosen + QStringLiteral(" OR ") + dialect.isTrue(q("Daywork")) + QLatin1Char(')');
+    else
+        chosen = QLatin1Char('(') + chosen + QStringLiteral(" AND NOT ") + dialect.isTrue(q("Daywork")) +
+                 QLatin1Char(')');
 
-    if (filter.includeDaywork) {
-        w.chop(1);
-        w += QStringLiteral(" OR ") + dialect.isTrue(q("Daywork")) + QLatin1Char(')');
-    } else {
-        w += QStringLiteral(" AND NOT ") + dialect.isTrue(q("Daywork"));
-    }
+    const QString w = QLatin1Char('(') + range + QStringLiteral(" AND ") + chosen + QLatin1Char(')');
     return {w, params};
 }
 

@@ -131,14 +131,13 @@ TEST_P(QuoteQueryTest, InclusionBoxesSelectTheQuotes)
          },
          {"open"}},
         {"non-completed and daywork", [](ViewFilter& f) { f.setAllStatuses(false); }, {"daywork", "open"}},
-        // Without non-completed quotes, daywork joins the whole condition: daywork quotes of any
-        // date are listed.
+        // Daywork quotes outside the date range stay out, also without non-completed quotes.
         {"daywork without non-completed",
          [](ViewFilter& f) {
              f.setAllStatuses(false);
              f.includeNonCompleted = false;
          },
-         {"daywork in March", "daywork"}},
+         {"daywork"}},
         {"unassigned excluded",
          [](ViewFilter& f) { f.includeUnassigned = false; },
          {"daywork", "other", "no status", "open", "lost", "won"}},
