@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 namespace jov::grid {
 
@@ -80,26 +81,28 @@ std::vector<int> GridLayoutPlan::ranks(int level) const
         }
         distinct = static_cast<int>(values.size());
     } else {
+        // Few distinct values among many rows: number them as met, then rank the distinct ones.
         const bool date = m_levelKinds[level] == GridFieldKind::Date;
+        std::unordered_map<double, int> ids;
         std::vector<double> values;
-        values.reserve(n);
-        std::vector<double> rowValue(n, 0);
         for (int r = 0; r < n; ++r) {
-            if (m_source->isNull(r, field)) {
-                rank[r] = -1;
+            if (m_source->isNull(r, field))
                 continue;
-            }
-            rowValue[r] = date ? m_source->dayNumber(r, field) : m_source->number(r, field);
-            values.push_back(rowValue[r]);
+            const double v = date ? m_source->dayNumber(r, field) : m_source->number(r, field);
+            const auto [it, added] = ids.try_emplace(v, static_cast<int>(values.size()));
+            if (added)
+                values.push_back(v);
+            rank[r] = it->second + 1;
         }
-        std::sort(values.begin(), values.end());
-        values.erase(std::unique(values.begin(), values.end()), values.end());
-        for (int r = 0; r < n; ++r) {
-            rank[r] = rank[r] < 0
-                          ? 0
-                          : static_cast<int>(std::lower_bound(values.begin(), values.end(), rowValue[r]) -
-                                             values.begin()) +
-                                1;
+        std::vector<int> byValue(values.size());
+        std::iota(byValue.begin(), byValue.end(), 0);
+        std::sort(byValue.begin(), byValue.end(), [&](int a, int b) { return values[a] < values[b]; });
+        std::vector<int> rankOfId(values.size());
+        for (int i = 0; i < static_cast<int>(byValue.size()); ++i)
+            rankOfId[byValue[i]] = i + 1;
+        for (int& r : rank) {
+            if (r > 0)
+                r = rankOfId[r - 1];
         }
         distinct = static_cast<int>(values.size());
     }
