@@ -3,9 +3,9 @@
 //
 //   bench_quote_totals [quote file] [--quotes N] [--runs N] [--program-folder DIR]
 //
-// Without a file (or when the file named does not exist) one is made: by "jovdemo --bench-file" when the program folder holds it,
-// else written here from the template "JovInit.mdb" with seeded random quotes. Each run is a
-// fresh process so that its peak memory is its own. Goals: under 300 ms and 200 MB.
+// Without a file (or when the file named does not exist) one is made: by "jovdemo --bench-file" when the
+// program folder holds it, else written here from the template "JovInit.mdb" with seeded random quotes. Each
+// run is a fresh process so that its peak memory is its own. Goals: under 300 ms and 200 MB.
 #include "app/util/DayNumber.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
@@ -27,10 +27,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 using namespace jov;
 
 namespace {
+
+// Processor time of this process: on a busy machine closer to the cost than the wall clock.
+double cpuMs()
+{
+    return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
 
 long peakKb()
 {
@@ -183,13 +190,16 @@ int measure(const QString& path)
 
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = cpuMs();
     grid::QuoteTotalsOptions options;
     options.grouping = grid::QuoteGrouping::WeekDay;
     const std::vector<grid::QuoteTotalsFooter> footers = grid::QuoteTotals::compute(ds, options);
     const qint64 totalsMs = timer.elapsed();
-    std::printf("quotes %d footers %zu load %lld ms totals %lld ms peak after load %ld MB peak %ld MB\n",
+    const double totalsCpu = cpuMs() - cpuStart;
+    std::printf("quotes %d footers %zu load %lld ms totals %lld ms (cpu %.0f ms) peak after load %ld MB "
+                "peak %ld MB\n",
                 ds.recordCount(), footers.size(), static_cast<long long>(loadMs),
-                static_cast<long long>(totalsMs), afterLoad / 1024, peakKb() / 1024);
+                static_cast<long long>(totalsMs), totalsCpu, afterLoad / 1024, peakKb() / 1024);
     std::printf("grid footer: %s | %s | %s | %s\n", qPrintable(footers.back().text(QStringLiteral("Fab %"))),
                 qPrintable(footers.back().text(QStringLiteral("Quote Recd"))),
                 qPrintable(footers.back().text(QStringLiteral("Listing Comp"))),
