@@ -276,19 +276,28 @@ Error PgEngine::error(const Connection& c, const pg_result* result, const QStrin
 
 #include <QHash>
 
+#include <optional>
+
 namespace jov::data {
 
 namespace {
 
+// Where each column of a result comes from: its table's oid and its column number (0 for
+// expressions).
+struct Origin
+{
+    unsigned table = 0;
+    int column = 0;
+};
+
 // Names of the tables and columns the result's columns come from, and which of them the
 // database assigns (identity or serial), in one query for all tables of the result.
-void readOrigins(Connection& c, const pg_result* r, std::vector<FieldInfo>* fields)
+void readOrigins(Connection& c, const std::vector<Origin>& origins, std::vector<FieldInfo>* fields)
 {
     QStringList oids;
-    for (int i = 0; i < PQnfields(r); ++i) {
-        const unsigned oid = PQftable(r, i);
-        if (oid != 0 && !oids.contains(QString::number(oid)))
-            oids << QString::number(oid);
+    for (const Origin& o : origins) {
+        if (o.table != 0 && !oids.contains(QString::number(o.table)))
+            oids << QString::number(o.table);
     }
     if (oids.isEmpty())
         return;
@@ -300,23 +309,23 @@ void readOrigins(Connection& c, const pg_result* r, std::vector<FieldInfo>* fiel
                        "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
                        "WHERE c.oid = ANY (?::oid[]) AND a.attnum > 0 AND NOT a.attisdropped"),
         {QStringLiteral("{%1}").arg(oids.join(QLatin1Char(',')))});
-    struct Origin
+    struct Column
     {
         QString table;
         QString column;
         bool autoKey;
     };
-    QHash<QPair<qint64, int>, Origin> origins;
+    QHash<QPair<qint64, int>, Column> columns;
     for (int row = 0; row < PQntuples(meta.get()); ++row) {
         const qint64 oid = std::strtoll(PQgetvalue(meta.get(), row, 0), nullptr, 10);
         const int attnum = std::atoi(PQgetvalue(meta.get(), row, 2));
-        origins.insert({oid, attnum}, Origin{QString::fromUtf8(PQgetvalue(meta.get(), row, 1)),
+        columns.insert({oid, attnum}, Column{QString::fromUtf8(PQgetvalue(meta.get(), row, 1)),
                                              QString::fromUtf8(PQgetvalue(meta.get(), row, 3)),
                                              PQgetvalue(meta.get(), row, 4)[0] == 't'});
     }
-    for (int i = 0; i < PQnfields(r); ++i) {
-        const auto it = origins.constFind({static_cast<qint64>(PQftable(r, i)), PQftablecol(r, i)});
-        if (it == origins.constEnd())
+    for (size_t i = 0; i < origins.size(); ++i) {
+        const auto it = columns.constFind({static_cast<qint64>(origins[i].table), origins[i].column});
+        if (it == columns.constEnd())
             continue;
         FieldInfo& f = (*fields)[i];
         f.table = it->table;
@@ -325,26 +334,9 @@ void readOrigins(Connection& c, const pg_result* r, std::vector<FieldInfo>* fiel
     }
 }
 
-} // namespace
-
-std::unique_ptr<RowStore> PgEngine::load(Connection& c, const QString& sql, const QVariantList& params,
-                                         std::vector<FieldInfo>* fields)
+void appendRows(const pg_result* r, const std::vector<FieldKind>& kinds, RowStore* store)
 {
-    const Result result = run(c, sql, params);
-    const pg_result* r = result.get();
-    const int n = PQnfields(r);
-    fields->clear();
-    fields->reserve(n);
-    std::vector<FieldKind> kinds(n);
-    for (int i = 0; i < n; ++i) {
-        FieldInfo f;
-        f.name = QString::fromUtf8(PQfname(r, i));
-        f.kind = kindOfType(PQftype(r, i));
-        kinds[i] = f.kind;
-        fields->push_back(f);
-    }
-    readOrigins(c, r, fields);
-    auto store = std::make_unique<RowStore>(n);
+    const int n = static_cast<int>(kinds.size());
     const int rows = PQntuples(r);
     for (int row = 0; row < rows; ++row) {
         const int at = store->appendRow();
@@ -383,6 +375,63 @@ std::unique_ptr<RowStore> PgEngine::load(Connection& c, const QString& sql, cons
             tag[i] = RowStore::Text;
         }
     }
+}
+
+} // namespace
+
+std::unique_ptr<RowStore> PgEngine::load(Connection& c, const QString& sql, const QVariantList& params,
+                                         std::vector<FieldInfo>* fields)
+{
+    pg_conn* conn = c.pgHandle();
+    int count = 0;
+    const QByteArray text = SqlText::toNumberedParameters(sql, &count);
+    if (count != params.size())
+        throw Error(
+            ErrorKind::General,
+            QStringLiteral("%1 parameters given, the statement has %2.").arg(params.size()).arg(count),
+            c.redact(sql));
+    const Parameters p = parameters(params, 0, count);
+    if (!PQsendQueryParams(conn, text.constData(), count, reinterpret_cast<const ::Oid*>(p.types.data()),
+                           p.values.data(), p.lengths.data(), p.formats.data(), 0))
+        throw error(c, nullptr, sql);
+    // Rows arrive one at a time, straight into the store: the whole result is never held twice.
+    // (Should the mode be refused, the rows come in one result, which is read the same way.)
+    PQsetSingleRowMode(conn);
+
+    fields->clear();
+    std::vector<FieldKind> kinds;
+    std::vector<Origin> origins;
+    std::unique_ptr<RowStore> store;
+    std::optional<Error> failure;
+    while (PGresult* raw = PQgetResult(conn)) {
+        const Result r(raw);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (failure)
+            continue; // drain what is left so the connection stays usable
+        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK &&
+            status != PGRES_EMPTY_QUERY) {
+            failure = error(c, raw, sql);
+            continue;
+        }
+        if (!store) {
+            const int n = PQnfields(raw);
+            for (int i = 0; i < n; ++i) {
+                FieldInfo f;
+                f.name = QString::fromUtf8(PQfname(raw, i));
+                f.kind = kindOfType(PQftype(raw, i));
+                kinds.push_back(f.kind);
+                origins.push_back(Origin{PQftable(raw, i), PQftablecol(raw, i)});
+                fields->push_back(f);
+            }
+            store = std::make_unique<RowStore>(n);
+        }
+        appendRows(raw, kinds, store.get());
+    }
+    if (failure)
+        throw *failure;
+    if (!store)
+        store = std::make_unique<RowStore>(0);
+    readOrigins(c, origins, fields);
     return store;
 }
 

@@ -402,6 +402,26 @@ TEST_P(DatasetTest, MissingFieldsAndWrongStatesAreErrors)
     EXPECT_FALSE(bad.isOpen());
 }
 
+// Rows come in as they are computed: a failure after the first rows leaves the dataset
+// closed and the connection ready for the next statement.
+TEST_P(DatasetTest, AFailureHalfwayThroughTheRowsLeavesTheConnectionUsable)
+{
+    const QString rows =
+        QStringLiteral("WITH RECURSIVE n(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM n WHERE g < 5) ");
+    Dataset ds(&db());
+    ds.setStatement(rows + (isServer()
+                                ? QStringLiteral("SELECT 10 / (3 - g) AS v FROM n")
+                                : QStringLiteral("SELECT CASE WHEN g = 3 THEN abs(-9223372036854775807 - 1) "
+                                                 "ELSE g END AS v FROM n")));
+    EXPECT_THROW(ds.open(), Error);
+    EXPECT_FALSE(ds.isOpen());
+    EXPECT_EQ(ds.recordCount(), 0);
+    addQuote(QStringLiteral("after"));
+    ds.setStatement(rows + QStringLiteral("SELECT g FROM n"));
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 5);
+}
+
 // The one-row system tables have no key: the row is found by what it held.
 TEST_P(DatasetTest, TableWithoutKeyIsWrittenByItsOriginalValues)
 {
