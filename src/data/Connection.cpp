@@ -82,15 +82,23 @@ ConnectionInfo ConnectionInfo::postgres(const QString& server, const QString& da
     ConnectionInfo info;
     info.engine = Engine::Postgres;
     const QString s = server.trimmed();
-    const qsizetype colon = s.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const int port = colon > 0 ? s.mid(colon + 1).toInt(&ok) : 0;
-    if (ok && port > 0) {
-        info.host = s.left(colon);
-        info.port = port;
-    } else {
-        info.host = s;
+    // "host", "host:port", "[v6 address]:port"; a bare v6 address has more than one colon.
+    QString host = s;
+    QString port;
+    if (s.startsWith(QLatin1Char('['))) {
+        const qsizetype close = s.indexOf(QLatin1Char(']'));
+        host = close > 0 ? s.mid(1, close - 1) : s;
+        if (close > 0 && s.mid(close + 1).startsWith(QLatin1Char(':')))
+            port = s.mid(close + 2);
+    } else if (s.count(QLatin1Char(':')) == 1) {
+        host = s.section(QLatin1Char(':'), 0, 0);
+        port = s.section(QLatin1Char(':'), 1);
     }
+    info.host = host;
+    bool ok = false;
+    const int number = port.toInt(&ok);
+    if (ok && number > 0)
+        info.port = number;
     info.database = database;
     info.user = user;
     info.password = password;
