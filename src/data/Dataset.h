@@ -18,8 +18,8 @@ namespace jov::data {
 class RowStore;
 
 // Rows of one statement held in memory in a compact row store (typed columns, texts once as
-// UTF-8, dates as day numbers), with a current row, a
-// write-through edit buffer and a before-post hook.
+// UTF-8, dates as day numbers), with a current row, a write-through edit buffer and a
+// before-post hook.
 //
 // Values: null is an invalid QVariant, distinct from 0 and "". Integers come as qint64,
 // reals as double, texts as QString, yes/no as bool, dates as QDateTime (wall time; local
