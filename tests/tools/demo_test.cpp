@@ -32,7 +32,7 @@ struct DemoFolders
     {
         program = root.filePath(QStringLiteral("program"));
         QDir().mkpath(program);
-        for (const char* name : {"LocationsInit.mdb", "JovInit.mdb", "Accounts.mdb", "JovServer.sql"})
+        for (const char* name : {"LocationsInit.mdb", "JovInit.mdb", "Accounts.mdb", "Holidays.mdb", "JovServer.sql"})
             QFile::copy(QDir(QStringLiteral(JOV_TEST_PROGRAM_DIR)).filePath(QLatin1String(name)),
                         QDir(program).filePath(QLatin1String(name)));
     }
@@ -210,13 +210,12 @@ TEST(DemoData, QuoteFilesHoldRealisticQuotesOfTheirLocation)
                                 "FollowupSalesperson NOT IN (SELECT Salesperson FROM SalesPeople)")),
                   0);
 
-        // Derived columns are left to the posting rules.
-        EXPECT_EQ(
-            count(db, QStringLiteral("SELECT COUNT(*) FROM JobHeader WHERE QFabPercent IS NOT NULL OR "
-                                     "QOverallSell IS NOT NULL OR WeekBranchRecd IS NOT NULL OR "
-                                     "QuoteBranchRecdDate IS NOT NULL OR VeltraneAccountName IS NOT NULL OR "
-                                     "CompTimeHrs IS NOT NULL OR WinDifDollar IS NOT NULL")),
-            0);
+        // The posting rules derived the rest: overall sell, week keys, regions, no stale marks.
+        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM JobHeader WHERE QOverallSell IS NULL OR "
+                                           "VeltraneAccountName IS NULL OR OutsideChange <> 0 OR "
+                                           "(QuoteBranchRecd IS NOT NULL AND WeekBranchRecd IS NULL)")),
+                  0);
+        EXPECT_GT(count(db, QStringLiteral("SELECT COUNT(*) FROM JobHeader WHERE CompletedCount = 1")), 0);
 
         const QRegularExpression guid(
             QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));

@@ -4,6 +4,10 @@
 #include "ServerSetup.h"
 #include "app/util/Clock.h"
 #include "app/util/Error.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/QuoteRulesContextDb.h"
+#include "data/QuoteRulesResync.h"
 #include "data/Schema.h"
 
 #include <QDir>
@@ -106,7 +110,9 @@ void DemoBuilder::run()
 {
     m_now = Clock::now();
     m_report.clear();
-    QStringList needed{schema::kLocationsTemplate, schema::kQuoteTemplate, schema::kAccountsFile};
+    m_toDerive.clear();
+    QStringList needed{schema::kLocationsTemplate, schema::kQuoteTemplate, schema::kAccountsFile,
+                       schema::kHolidaysFile};
     if (m_options.server)
         needed << kServerScript;
     for (const QString& name : needed)
@@ -127,10 +133,36 @@ void DemoBuilder::run()
         if (m_options.server)
             refreshServerRow();
     }
+    deriveQuotes();
     if (m_options.force || !QFile::exists(iniPath(m_options.configDir)))
         writeSettings();
     else
         m_report << QStringLiteral("Kept the settings in ") + iniPath(m_options.configDir);
+}
+
+void DemoBuilder::deriveQuotes()
+{
+    // The generator writes only what people type; the posting rules derive the rest, with the
+    // holidays and regions of the program folder, exactly as a re-synchronisation would.
+    if (m_toDerive.empty())
+        return;
+    data::Connection holidaysFile(QStringLiteral("demoHolidays"));
+    holidaysFile.setInfo(data::ConnectionInfo::sqliteFile(programFile(schema::kHolidaysFile), true));
+    holidaysFile.open();
+    data::Connection locationsFile(QStringLiteral("demoLocations"));
+    locationsFile.setInfo(data::ConnectionInfo::sqliteFile(programFile(schema::kLocationsFile), true));
+    locationsFile.open();
+    data::Dataset holidays(&holidaysFile);
+    data::Dataset branches(&locationsFile);
+    data::QuoteRulesContextDb context(holidays, branches);
+    context.setBulkMode(true);
+    for (const data::ConnectionInfo& target : m_toDerive) {
+        data::Connection quotes(QStringLiteral("demoQuotes"));
+        quotes.setInfo(target);
+        quotes.open();
+        const int n = data::QuoteRulesResync::run(quotes, context);
+        m_report << QStringLiteral("Derived %1 quotes in %2").arg(n).arg(target.describe());
+    }
 }
 
 bool DemoBuilder::demoPresent()
@@ -182,8 +214,9 @@ void DemoBuilder::buildServer()
         QuoteFill::addSalespeople(db, location.code);
         const int own = QuoteFill::addQuotes(db, location.code, m_options.quotesPerLocation, m_now);
         const int other = QuoteFill::addQuotes(db, neighbour, m_options.neighbourQuotes, m_now);
-        deriveAll(db);
         db.commit();
+        m_toDerive.push_back(
+            data::ConnectionInfo::postgres(login.server, login.database, login.user, login.password));
         m_report << QStringLiteral("Server %1: %2 quotes of %3, %4 of %5")
                         .arg(db.target())
                         .arg(own)
@@ -207,6 +240,7 @@ void DemoBuilder::buildQuoteFiles()
         const QString file = quoteFileOf(folderValue(m_options.dataRoot, l));
         const int n = QuoteFill::writeQuoteFile(programFile(schema::kQuoteTemplate), file, l.code,
                                                 m_options.quotesPerLocation, m_now);
+        m_toDerive.push_back(data::ConnectionInfo::sqliteFile(file));
         m_report << QStringLiteral("Quote file of %1: %2 (%3 quotes)").arg(l.code, file).arg(n);
     }
 }

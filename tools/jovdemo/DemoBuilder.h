@@ -2,12 +2,14 @@
 
 #include "DemoCatalog.h"
 #include "DemoDb.h"
+#include "data/Connection.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace jov::demo {
 
@@ -52,8 +54,10 @@ private:
     void refreshServerRow();
     void insertBranch(DemoDb& db, const DemoLocation& location);
     void writeSettings();
+    void deriveQuotes();
 
     DemoOptions m_options;
+    std::vector<data::ConnectionInfo> m_toDerive; // quote databases written in this run
     QDateTime m_now;
     QStringList m_report;
 };

@@ -46,7 +46,6 @@ int QuoteFill::writeQuoteFile(const QString& templatePath, const QString& target
         db.begin();
         addSalespeople(db, code);
         written = addQuotes(db, code, count, now);
-        deriveAll(db);
         db.commit();
     } catch (...) {
         QFile::remove(work);
@@ -67,11 +66,6 @@ void QuoteFill::replaceFile(const QString& work, const QString& target)
                                                   QStringLiteral(": ") +
                                                   QString::fromStdString(error.message()));
     }
-}
-
-void deriveAll(DemoDb& db)
-{
-    Q_UNUSED(db);
 }
 
 } // namespace jov::demo

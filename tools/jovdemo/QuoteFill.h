@@ -30,7 +30,5 @@ public:
 // completion statistics, winning-bid differential) of every quote in db with the posting
 // rules. The demo writes only what users and other programs type and leaves those columns
 // empty; until this applies the rules, the quotes carry OutsideChange so that the program
-// re-derives them itself.
-void deriveAll(DemoDb& db);
 
 } // namespace jov::demo
