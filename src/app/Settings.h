@@ -49,8 +49,8 @@ enum class Key {
 
 enum class SettingType { Boolean, Integer, Text, Date };
 
-// Built-in colour of the daywork style: the default of ColorWonLostDaywork (0x00BBGGRR, cyan).
-inline constexpr int kDayworkColour = 16776960;
+// Built-in colour of the daywork style: the default of ColorWonLostDaywork (0x00BBGGRR).
+inline constexpr int kDayworkColour = 14340944; // RGB(80,211,218)
 
 // What some defaults depend on.
 struct SettingsContext
