@@ -211,8 +211,13 @@ bool TfrmBranches::openRows()
         return false;
     }
     refreshModuleRows();
-    m_list->open(m_chkIncludeSatellites->isChecked());
-    m_list->locateSelected();
+    try {
+        m_list->open(m_chkIncludeSatellites->isChecked());
+        m_list->locateSelected();
+    } catch (const Error& e) {
+        UncaughtErrors::report(e);
+        return false;
+    }
     return true;
 }
 
