@@ -112,7 +112,7 @@ void Dataset::load(bool keepRow)
     int row = count > 0 ? 0 : -1;
     if (keepRow && count > 0) {
         row = qBound(0, oldRow, count - 1);
-        if (keyValue.isValid()) {
+        if (keyValue.isValid() && m_keyField >= 0) {
             for (int r = 0; r < count; ++r) {
                 if (storedValue(r, m_keyField) == keyValue) {
                     row = r;

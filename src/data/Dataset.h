@@ -93,8 +93,8 @@ public:
     void setValue(const QString& name, const QVariant& value); // needs Edit or Insert
     void setValue(int field, const QVariant& value);
 
-    // Fast typed reads of any row, for the grid and the totals (no QVariant per value). They
-    // read the stored rows, never the edit buffer.
+    // Fast typed reads of any row, for the grid and the totals (no QVariant per value); row and
+    // field must exist, nothing is checked. They read the stored rows, never the edit buffer.
     bool isNull(int row, int field) const;
     double number(int row, int field) const;    // null and texts that are no number: 0
     qint64 integer(int row, int field) const;   // null: 0; reals rounded
