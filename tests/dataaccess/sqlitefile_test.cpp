@@ -106,17 +106,16 @@ TEST(SqliteFile, ReadOnlyConnectionReadsButRefusesWrites)
     EXPECT_THROW(c.execute(QStringLiteral("UPDATE \"System\" SET \"ChangeCnt\" = 1")), Error);
 }
 
-// Another program holds the write lock: a write waits for it and then succeeds, or after the
-// busy timeout fails with the Locked text, never silently.
+// Another user holds the write lock: a write waits for it and then succeeds, or after the busy
+// timeout fails with the Locked text, never silently.
 TEST(SqliteFile, WriteMeetingALockWaitsThenSucceedsOrFailsAsLocked)
 {
     auto scratch = test::ScratchDatabase::sqliteCopy();
-    const QByteArray path = scratch->info().filePath.toUtf8();
-    sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open(path.constData(), &holder), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(holder, "BEGIN IMMEDIATE; UPDATE System SET ChangeCnt = 100", nullptr, nullptr, nullptr),
-        SQLITE_OK);
+    Connection holder;
+    holder.setInfo(scratch->info());
+    holder.open();
+    holder.begin();
+    holder.execute(QStringLiteral("UPDATE \"System\" SET \"ChangeCnt\" = 100"));
 
     ConnectionInfo shortWait = scratch->info();
     shortWait.busyTimeoutMs = 200;
@@ -133,18 +132,26 @@ TEST(SqliteFile, WriteMeetingALockWaitsThenSucceedsOrFailsAsLocked)
     }
     EXPECT_THROW(impatient.begin(), Error);
     EXPECT_FALSE(impatient.inTransaction());
+    holder.rollback();
 
+    // Another program holds it for a moment: the write waits and goes through.
+    const QByteArray path = scratch->info().filePath.toUtf8();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.constData(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE System SET ChangeCnt = 100", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     ConnectionInfo longWait = scratch->info();
     longWait.busyTimeoutMs = 10000;
     Connection patient;
     patient.setInfo(longWait);
     patient.open();
-    std::thread release([holder] {
+    std::thread release([other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     });
     EXPECT_EQ(patient.execute(QStringLiteral("UPDATE \"System\" SET \"ChangeCnt\" = \"ChangeCnt\" + 1")), 1);
     release.join();
-    sqlite3_close(holder);
+    sqlite3_close(other);
     EXPECT_EQ(patient.scalar(QStringLiteral("SELECT \"ChangeCnt\" FROM \"System\"")).toInt(), 101);
 }
