@@ -188,6 +188,24 @@ TEST_P(ConnectionTest, ThePasswordNeverShows)
     }
 }
 
+// Each value is one field: text that looks like further attributes stays part of its value.
+TEST_P(ConnectionTest, ValuesCannotAddConnectionAttributes)
+{
+    if (!isServer())
+        GTEST_SKIP() << "server only";
+    const ConnectionInfo good = info();
+    for (const QString& database : {QStringLiteral("nosuchdb' dbname='%1").arg(good.database),
+                                    QStringLiteral("nosuchdb;dbname=%1").arg(good.database),
+                                    QStringLiteral("nosuchdb dbname=%1").arg(good.database)}) {
+        ConnectionInfo forged = good;
+        forged.database = database;
+        Connection c;
+        c.setInfo(forged);
+        EXPECT_THROW(c.open(), Error) << database.toStdString();
+        EXPECT_FALSE(c.isOpen());
+    }
+}
+
 TEST_P(ConnectionTest, ALostServerConnectionIsReportedAndReopens)
 {
     if (!isServer())
