@@ -1,0 +1,64 @@
+#include "grid/ui/NotesBox.h"
+
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace jov::grid {
+
+NotesBox::NotesBox(QWidget* window) : QGroupBox(window), MemoNotes(new QPlainTextEdit(this))
+{
+    setObjectName(QStringLiteral("grbNotes"));
+    MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
+    MemoNotes->setReadOnly(true);
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(MemoNotes);
+    resize(320, 150);
+    MemoNotes->viewport()->installEventFilter(this);
+    hide();
+}
+
+QString NotesBox::captionFor(const QString& projectName)
+{
+    QString name = projectName;
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("Notes for: ") + name;
+}
+
+void NotesBox::showAt(const QString& projectName, const QString& notes, const QPoint& globalPointer)
+{
+    setTitle(captionFor(projectName));
+    MemoNotes->setPlainText(notes);
+    m_clickedInto = false;
+    QWidget* window = parentWidget();
+    QPoint p = globalPointer + QPoint(0, kBelowPointer);
+    if (window) {
+        p = window->mapFromGlobal(p);
+        const int maxTop = window->height() - kInsideMargin - height();
+        const int maxLeft = window->width() - width();
+        p.setY(std::max(0, std::min(p.y(), maxTop)));
+        p.setX(std::max(0, std::min(p.x(), maxLeft)));
+    }
+    move(p);
+    show();
+    raise();
+}
+
+void NotesBox::hideUnlessClickedInto()
+{
+    if (isVisible() && !m_clickedInto)
+        hide();
+}
+
+bool NotesBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        m_clickedInto = true;
+    return QGroupBox::eventFilter(watched, event);
+}
+
+} // namespace jov::grid
