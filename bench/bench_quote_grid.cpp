@@ -1,0 +1,176 @@
+// The quote grid over a large quote file, offscreen: the time from the requery to the first
+// painted frame (reopening the quotes, grouping and summing, painting), and the time to
+// repaint after scrolling a page, the way the window does it.
+//
+//   bench_quote_grid [quote file] [--runs N] [--scrolls N]
+//
+// Without a file (or when it does not exist yet), one of 100,000 quotes is written with
+// "jovdemo --bench-file FILE --quotes 100000" from the program folder beside the benchmarks.
+// Such a file leaves the derived columns to the program; the day and week the grid groups
+// by are filled in on a copy, so that the grid shows its real groups and footers.
+#include "app/util/Messages.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "grid/QuoteViewState.h"
+#include "grid/ui/QuoteGrid.h"
+#include "grid/ui/QuoteGridContext.h"
+#include "grid/ui/QuoteGridMessages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace jov;
+using namespace jov::grid;
+
+namespace {
+
+long peakMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+bool makeFile(const QString& path)
+{
+    const QString demo = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/jovdemo");
+    std::printf("writing 100,000 quotes to %s\n", qPrintable(path));
+    const int rc = QProcess::execute(demo, {"--bench-file", path, "--quotes", "100000"});
+    return rc == 0 && QFileInfo::exists(path);
+}
+
+// The received date's day and week (the Sunday ending it) where the file has none.
+QString withGroupingDates(const QString& file, const QTemporaryDir& temp)
+{
+    data::Connection probe(QStringLiteral("probe"));
+    probe.setInfo(data::ConnectionInfo::sqliteFile(file, true));
+    probe.open();
+    const bool filled =
+        probe.scalar(QStringLiteral("SELECT COUNT(\"QuoteBranchRecdDate\") FROM \"JobHeader\"")).toInt() > 0;
+    probe.close();
+    if (filled)
+        return file;
+    const QString copy = temp.filePath(QStringLiteral("grouped.mdb"));
+    QFile::copy(file, copy);
+    data::Connection c(QStringLiteral("fill"));
+    c.setInfo(data::ConnectionInfo::sqliteFile(copy));
+    c.open();
+    c.execute(QStringLiteral(
+        "UPDATE \"JobHeader\" SET \"QuoteBranchRecdDate\" = date(\"QuoteBranchRecd\") || "
+        "' 00:00:00', \"WeekBranchRecd\" = date(\"QuoteBranchRecd\", 'weekday 0') || ' 00:00:00' "
+        "WHERE \"QuoteBranchRecd\" IS NOT NULL"));
+    return copy;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int runs = 5;
+    int scrolls = 200;
+    QString file;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--runs" && i + 1 < args.size())
+            runs = args[++i].toInt();
+        else if (args[i] == "--scrolls" && i + 1 < args.size())
+            scrolls = args[++i].toInt();
+        else
+            file = args[i];
+    }
+    QTemporaryDir temp;
+    if (file.isEmpty())
+        file = temp.filePath("JOV.mdb");
+    if (!QFileInfo::exists(file) && !makeFile(file)) {
+        std::fprintf(stderr, "no quote file\n");
+        return 1;
+    }
+
+    file = withGroupingDates(file, temp);
+    data::Connection connection(QStringLiteral("bench"));
+    connection.setInfo(data::ConnectionInfo::sqliteFile(file, true));
+    connection.open();
+    data::Dataset quotes(&connection);
+
+    // Every quote of the file, grouped by week and day, newest first.
+    QuoteViewState state;
+    state.setFrom(QDate(1900, 1, 1));
+    state.setTo(QDate(2100, 1, 1));
+    state.setRecentLast(false);
+    QuoteGridContext context;
+    context.quotes = [&quotes] { return &quotes; };
+    context.connectionOpen = [&connection] { return connection.isOpen(); };
+
+    QuoteGrid grid;
+    grid.resize(1600, 1000);
+    grid.setDataset(&quotes);
+    grid.applyViewState(state);
+    grid.setTimesNotesShown(true);
+    grid.show();
+    QuoteGridMessages messages(grid, state, context);
+    QWidget* viewport = grid.view().viewport();
+    // Painted into an image: the offscreen platform does not paint hidden windows.
+    QImage frame(viewport->size(), QImage::Format_RGB32);
+    const auto paint = [&] { viewport->render(&frame); };
+
+    std::vector<double> reload;
+    std::vector<double> reopenOnly;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        messages.reopenWithStatement(); // the dataset's reset rebuilds the grid's plan
+        const double opened = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        paint();
+        reload.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        reopenOnly.push_back(opened);
+    }
+    // Only the plan: groups, order and footers again.
+    std::vector<double> plan;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        grid.reload();
+        plan.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+
+    QScrollBar* bar = grid.view().verticalScrollBar();
+    std::vector<double> scroll;
+    for (int i = 0; i < scrolls; ++i) {
+        QElapsedTimer t;
+        t.start();
+        bar->setValue((bar->value() + bar->pageStep()) % std::max(1, bar->maximum()));
+        paint();
+        scroll.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+
+    std::printf("quotes %d, plan entries %d, viewport %dx%d\n", quotes.recordCount(),
+                grid.view().plan().entryCount(), viewport->width(), viewport->height());
+    std::printf("reload to painted  median %.1f ms (reopen and plan %.1f ms, plan alone %.1f ms)\n",
+                median(reload), median(reopenOnly), median(plan));
+    std::printf("scroll repaint     median %.2f ms, worst %.2f ms over %d pages\n", median(scroll),
+                *std::max_element(scroll.begin(), scroll.end()), scrolls);
+    std::printf("peak memory        %ld MB\n", peakMb());
+    return 0;
+}
