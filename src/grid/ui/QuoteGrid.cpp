@@ -29,6 +29,10 @@ QuoteGrid::QuoteGrid(QWidget* parent, const QuoteStyleTable& styles)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     m_view->styles() = QuoteStyleTable::baseStyles();
+    // The column widths are pixel widths laid out for a small grid font.
+    QFont small = m_view->font();
+    small.setPointSizeF(kFontPointSize);
+    m_view->setFont(small);
     m_weekColumn = column(kWeekColumn);
     m_projectColumn = column(QStringLiteral("colProjectName"));
     classifyColumns();

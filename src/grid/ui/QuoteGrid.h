@@ -31,6 +31,8 @@ class QuoteGrid : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr double kFontPointSize = 8;
+
     explicit QuoteGrid(QWidget* parent = nullptr, const QuoteStyleTable& styles = QuoteStyleTable());
     ~QuoteGrid() override;
 

@@ -30,6 +30,10 @@ ViewOptionsPanel::ViewOptionsPanel(QWidget* window)
     setObjectName(QStringLiteral("grbViewOptions"));
     setTitle(QStringLiteral("View"));
     setAutoFillBackground(true);
+    setStyleSheet(
+        QStringLiteral("QGroupBox#grbViewOptions { background: #f4f6f8; border: 1px solid #7d8a99; "
+                       "border-radius: 3px; margin-top: 8px; padding-top: 6px; }"
+                       "QGroupBox#grbViewOptions::title { subcontrol-origin: margin; left: 8px; }"));
     setFocusPolicy(Qt::StrongFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 6, 8, 8);
