@@ -72,6 +72,8 @@ public:
 
     // The money columns' shared minimum width.
     int moneyMinWidth() const { return m_moneyMinWidth; }
+    // The number alone; msg::MoneyColumnWidth applies it.
+    void setMoneyMinWidth(int width) { m_moneyMinWidth = width; }
     // Raises the width when a value needs it, posting msg::MoneyColumnWidth.
     void noteMoneyValue(double value);
     void applyMoneyWidth(); // the handler of msg::MoneyColumnWidth

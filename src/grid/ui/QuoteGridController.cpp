@@ -127,6 +127,7 @@ void QuoteGridController::sortByChosen(int index)
 {
     const int top = m_grid.view().topEntry();
     m_state.setPrimaryIndex(index);
+    emit viewStateChanged();
     m_grid.applyViewState(m_state);
     if (quotesOpen())
         rebuildQuery();
@@ -146,6 +147,7 @@ void QuoteGridController::sortByLeft()
 void QuoteGridController::recentLastClicked(bool on)
 {
     m_state.setRecentLast(on);
+    emit viewStateChanged();
     requery();
 }
 
@@ -165,6 +167,7 @@ void QuoteGridController::refreshRange()
 void QuoteGridController::fromChanged(const QDate& d)
 {
     m_state.setFrom(d);
+    emit viewStateChanged();
     m_header.setFromColour(QuoteViewState::fromColour(d, Clock::today()));
     refreshRange();
 }
@@ -172,6 +175,7 @@ void QuoteGridController::fromChanged(const QDate& d)
 void QuoteGridController::toChanged(const QDate& d)
 {
     m_state.setTo(d);
+    emit viewStateChanged();
     m_header.setToColour(QuoteViewState::toColour(m_state.from(), d));
     refreshRange();
 }
@@ -181,11 +185,15 @@ void QuoteGridController::toChanged(const QDate& d)
 void QuoteGridController::optionToggled(ViewOption option, bool on)
 {
     m_state.setOption(option, on);
+    emit viewStateChanged();
     switch (option) {
     case ViewOption::GroupbyDay:
     case ViewOption::GroupbyWeek:
         m_grid.applyViewState(m_state);
-        regroup();
+        if (started() && quotesOpen())
+            regroup();
+        else
+            m_grid.reload(); // no quotes to reopen: the grid groups what it has
         postMessage(msg::ShowViewOptions);
         return;
     case ViewOption::ShowDaysubtotals:
@@ -220,6 +228,7 @@ void QuoteGridController::optionToggled(ViewOption option, bool on)
 void QuoteGridController::includesSet(bool on)
 {
     m_state.setAllIncludes(on);
+    emit viewStateChanged();
     requery();
     legends();
     postMessage(msg::ShowViewOptions);
@@ -231,6 +240,7 @@ void QuoteGridController::restoreHiddenColumns()
     const bool shown = m_grid.timesNotesShown();
     m_state.setOption(ViewOption::ShowTimesNotes, shown);
     m_panel->setChecked(ViewOption::ShowTimesNotes, shown);
+    emit viewStateChanged();
     if (m_context.layoutChanged)
         m_context.layoutChanged();
 }

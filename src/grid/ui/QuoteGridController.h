@@ -71,6 +71,10 @@ public:
     void restoreHiddenColumns();
     void hoverTimerFired();
 
+signals:
+    // The view state changed (the settings can take it at once).
+    void viewStateChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
