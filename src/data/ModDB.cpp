@@ -6,6 +6,8 @@
 #include "app/util/FileHelpers.h"
 #include "data/LocationHost.h"
 #include "data/LocationListOpener.h"
+#include "data/LocationLoader.h"
+#include "data/LocationReopen.h"
 #include "data/QuoteRules.h"
 
 namespace jov::data {
@@ -116,6 +118,16 @@ bool TModDB::isShowing(const QString& code) const
 bool TModDB::openLocationsList()
 {
     return LocationListOpener::open(*this);
+}
+
+void TModDB::loadCurrentLocation(LocationHost& host)
+{
+    LocationLoader(*this, host).run();
+}
+
+void TModDB::reopenCurrentQuoteFile(LocationHost& host)
+{
+    LocationReopen::run(*this, host);
 }
 
 void TModDB::closeDatabase(LocationHost* host)

@@ -121,6 +121,10 @@ public:
     // Locations list and reference files (start-up, new Locations folder). False: the
     // program ends.
     bool openLocationsList();
+    // Message 0x46E.
+    void loadCurrentLocation(LocationHost& host);
+    // After a repair: holidays, quote file, quotes, users, system row, e-mail subscriptions.
+    void reopenCurrentQuoteFile(LocationHost& host);
     // Closes the quotes database in use: pending edit, quotes and salespeople closed, this
     // user's Users rows deleted, users closed, disconnected. Errors are ignored.
     void closeDatabase(LocationHost* host);

@@ -194,6 +194,12 @@ public:
         return l;
     }
 
+    void load(const QString& code)
+    {
+        db->setCurrentCode(code);
+        db->loadCurrentLocation(host);
+    }
+
     QTemporaryDir dir;
     QString folder;
     std::unique_ptr<Settings> settings;

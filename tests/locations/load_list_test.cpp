@@ -1,5 +1,7 @@
-// Opening the locations list and reference files, the location buttons and the title.
+// Opening the locations list and reference files, the passcode of server locations, the
+// location buttons and the title.
 #include "data/LocationButtons.h"
+#include "data/LocationPasscode.h"
 #include "data/LocationTitle.h"
 #include "load_fixture.h"
 #include "support/ScriptedPrompt.h"
@@ -98,6 +100,61 @@ TEST_F(LocationsList, UnreadableFilesAreToldAsSuch)
     EXPECT_FALSE(q.open());
     EXPECT_EQ(prompts.captions(), QStringList{"Problem creating " + folder + "Locations.mdb"});
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Server locations may carry a passcode; it is checked before anything connects.
+TEST_F(LocationsList, PasscodeIsAskedOnceAndNeverOfASysAdmin)
+{
+    Program p;
+    data::LocationRow row;
+    row.code = "0707";
+    row.sqlServer = true;
+    row.server = "db.example";
+    row.database = "JOV";
+    row.user = "JOVUser";
+    row.password = "pw";
+    row.passcode = "Tulip";
+
+    // Cancelled, then wrong, then right (in another letter case).
+    prompts.reply(std::nullopt);
+    EXPECT_FALSE(data::LocationPasscode::check(*p.db, row));
+    EXPECT_EQ(log.take(), (QList<int>{msg::CloseProgressPasscode, msg::LocationButtons}));
+
+    prompts.reply(QStringLiteral("rose"));
+    EXPECT_FALSE(data::LocationPasscode::check(*p.db, row));
+    EXPECT_EQ(prompts.captions().last(), "INVALID");
+    EXPECT_EQ(prompts.texts().last(), "Passcode of rose for warehouse 0707 is incorrect.\r\nContact: "
+                                      "passcodes@example.com for SQL passcode.");
+    EXPECT_EQ(log.take(), (QList<int>{msg::CloseProgressPasscode, msg::DatabaseSelection}));
+
+    prompts.reply(QStringLiteral("TULIP"));
+    EXPECT_TRUE(data::LocationPasscode::check(*p.db, row));
+    EXPECT_TRUE(log.take().isEmpty());
+
+    // Remembered on this computer (as a hash, never in clear): not asked again.
+    prompts.clear();
+    p.restart();
+    EXPECT_TRUE(data::LocationPasscode::check(*p.db, row));
+    EXPECT_TRUE(prompts.shown().empty());
+    QFile ini(p.iniPath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ini.readAll().toLower().contains("tulip"));
+
+    // A new passcode in the list is asked for again; a SysAdmin is never asked.
+    row.passcode = "Daisy";
+    EXPECT_FALSE(data::LocationPasscode::check(*p.db, row));
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    p.sysAdmin = true;
+    prompts.clear();
+    EXPECT_TRUE(data::LocationPasscode::check(*p.db, row));
+    EXPECT_TRUE(prompts.shown().empty());
+
+    // Incomplete server values stop even a SysAdmin.
+    log.take();
+    row.password.clear();
+    EXPECT_FALSE(data::LocationPasscode::check(*p.db, row));
+    EXPECT_EQ(prompts.captions(), QStringList{"Please complete parameters"});
+    EXPECT_EQ(log.take(), QList<int>{msg::DatabaseSelection});
 }
 
 TEST_F(LocationsList, ButtonsOnlyForTwoOrMoreLocationsWithAPlace)
