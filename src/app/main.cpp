@@ -3,11 +3,13 @@
 #include "app/StartupInfo.h"
 #include "app/ui/AppArtwork.h"
 #include "app/ui/JovApplication.h"
+#include "app/ui/MainDataWiring.h"
 #include "app/ui/MessageBoxPrompt.h"
 #include "app/ui/ProgressWindow.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmSplash.h"
 #include "app/util/Platform.h"
+#include "data/ModDB.h"
 
 #include <QStandardPaths>
 #include <QTimer>
@@ -47,7 +49,8 @@ int main(int argc, char** argv)
     splash.show();
     QCoreApplication::processEvents();
 
-    // The data module is created here, before the main window that borrows from it.
+    // The data module comes before the main window that borrows from it, and outlives it.
+    data::TModDB dataModule;
 
     MainWindowContext context;
     context.startup = startup;
@@ -57,6 +60,7 @@ int main(int argc, char** argv)
     messageBoxes.setOwner(&mainWindow);
     progressWindow.setOwner(&mainWindow);
     mainWindow.setSplash(&splash);
+    MainDataWiring dataWiring(dataModule, mainWindow, &progressWindow);
     QObject::connect(&mainWindow, &TfrmMain::closing, &mainWindow, [&progressWindow] {
         progressWindow.setEnding(true);
         progressWindow.close();

@@ -1,0 +1,282 @@
+#include "app/ui/MainDataWiring.h"
+
+#include "app/Settings.h"
+#include "app/UncaughtErrors.h"
+#include "app/UserIdentity.h"
+#include "app/ui/LocationButtonsBar.h"
+#include "app/ui/LocationCommands.h"
+#include "app/ui/ProgressWindow.h"
+#include "app/ui/QuotePlaceholderView.h"
+#include "app/ui/TfrmMain.h"
+#include "app/util/Messages.h"
+#include "app/util/Platform.h"
+#include "app/util/Prompt.h"
+#include "data/LocationButtons.h"
+#include "data/LocationSelection.h"
+#include "data/ModDB.h"
+#include "data/QuoteLoader.h"
+#include "data/Schema.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace jov {
+
+MainDataWiring::MainDataWiring(data::TModDB& db, TfrmMain& window, ProgressWindow* progressWindow)
+    : m_db(db), m_window(window), m_progress(progressWindow)
+{
+    connectModule();
+
+    m_buttons = new LocationButtonsBar(window.headerBar());
+    m_sqlLabel = new QLabel(QStringLiteral("SQL DataBase"), window.headerBar());
+    m_sqlLabel->setObjectName(QStringLiteral("lblSQLDataBase"));
+    m_sqlLabel->setStyleSheet(
+        QStringLiteral("color: white; background: #7d3c98; padding: 1px 6px; border-radius: 3px;"));
+    m_sqlLabel->hide();
+    if (auto* header = qobject_cast<QHBoxLayout*>(window.headerBar()->layout())) {
+        header->addWidget(m_buttons, 1);
+        header->addWidget(m_sqlLabel, 0, Qt::AlignTop);
+    }
+    connect(m_buttons, &LocationButtonsBar::locationClicked, this, &MainDataWiring::locationButtonClicked);
+
+    m_quotes = new QuotePlaceholderView(&db.adsJob);
+    window.setCentralWidget(m_quotes);
+    m_quotes->setEmptyText(QStringLiteral("No database loaded."));
+
+    m_commands = new LocationCommands(db, window, *this);
+    wireHooks();
+    wireMessages();
+    window.applyRights();
+}
+
+MainDataWiring::~MainDataWiring()
+{
+    // The window may outlive this object: nothing of it may call back here.
+    MainWindowHooks& h = m_window.hooks();
+    h.chooseLocationsFolder = {};
+    h.openLocationsList = {};
+    h.loadLocation = {};
+    h.closeLocationConnections = {};
+    h.reRegisterUser = {};
+    h.sqlServerMode = {};
+    h.openDatabaseSelection = {};
+    h.postPendingEdit = {};
+    h.refresh = {};
+    for (int m : {msg::DatabaseSelection, msg::LocationButtons, msg::Requery})
+        m_window.messages().removeHandler(m);
+    if (m_busy)
+        QApplication::restoreOverrideCursor();
+}
+
+void MainDataWiring::connectModule()
+{
+    data::ModDBContext c;
+    const StartupInfo& s = m_window.startup();
+    c.programFolder = s.programFolder;
+    c.appTitle = TfrmMain::kAppTitle;
+    c.versionText = s.versionText;
+    c.developerMode = s.developerMode;
+    c.sharedProgram = s.sharedProgram;
+    c.passcodeContact = m_window.install().passcodeContactAddress;
+    c.settings = &m_window.settings();
+    c.sysAdmin = [this] { return m_window.levels().sysAdmin(); };
+    c.user = [this] {
+        const Settings& st = m_window.settings();
+        data::UserInfo u;
+        u.name = UserIdentity::effectiveName(st.text(Key::UserName), platform::computerName());
+        u.phone = st.text(Key::UserPhone);
+        u.email = st.text(Key::UserEmail);
+        u.location = st.text(Key::UserLocation);
+        return u;
+    };
+    m_db.setContext(c);
+    m_db.rulesContext.setCostFromSellAndMargin(
+        m_window.settings().boolean(Key::CalculateCostFromSellAndMargin));
+}
+
+void MainDataWiring::wireHooks()
+{
+    MainWindowHooks& h = m_window.hooks();
+    h.chooseLocationsFolder = [this] { m_commands->folderOfLocations(false); };
+    h.openLocationsList = [this] { return m_db.openLocationsList(); };
+    h.loadLocation = [this] { m_db.loadCurrentLocation(*this); };
+    h.closeLocationConnections = [this] { m_db.closeLocationConnections(); };
+    h.reRegisterUser = [this](const QString& oldName, const QString& newName) {
+        m_db.reRegisterUser(oldName, newName);
+    };
+    h.sqlServerMode = [this] { return m_db.sqlServerMode(); };
+    h.openDatabaseSelection = [this] { m_commands->databaseSelection(); };
+    h.postPendingEdit = [this] { postPendingEdit(); };
+    h.refresh = [this] { refresh(); };
+}
+
+void MainDataWiring::wireMessages()
+{
+    MessageDispatcher& m = m_window.messages();
+    m.setHandler(msg::DatabaseSelection, [this](const MessageEvent&) { m_commands->databaseSelection(); });
+    m.setHandler(msg::LocationButtons, [this](const MessageEvent&) { rebuildLocationButtons(); });
+    m.setHandler(msg::Requery, [this](const MessageEvent& e) { reloadQuotes(qint64(e.wParam())); });
+}
+
+// ---- messages ---------------------------------------------------------------------------
+
+void MainDataWiring::rebuildLocationButtons()
+{
+    if (m_buildingButtons || !m_db.aconBranches.isOpen())
+        return;
+    const QString programList = m_db.programFolder() + schema::kLocationsFile;
+    if (!QFileInfo::exists(programList)) {
+        prompt().alert(QStringLiteral("Please do a re-Install."),
+                       QStringLiteral("Missing file ") + programList);
+        QMetaObject::invokeMethod(&m_window, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    m_buildingButtons = true;
+    try {
+        m_buttons->setLocations(data::LocationButtons::read(m_db.aconBranches), m_db.currentCode());
+        m_db.adsBranches.close();
+        m_db.adsBranches.setStatement(data::TModDB::allBranchesStatement());
+        m_db.adsBranches.open();
+    } catch (...) {
+        m_buildingButtons = false;
+        throw;
+    }
+    m_buildingButtons = false;
+}
+
+void MainDataWiring::reloadQuotes(qint64 reselectId)
+{
+    const data::QuoteReload::Result r = data::QuoteLoader::reload(m_db, reselectId);
+    if (!r.text.isEmpty())
+        m_lastStatement = r.text;
+    if (m_window.startup().developerMode && !r.text.isEmpty())
+        QApplication::clipboard()->setText(r.text);
+    if (r.error)
+        UncaughtErrors::report(*r.error);
+}
+
+void MainDataWiring::locationButtonClicked(const QString& code)
+{
+    if (!data::LocationSelection::buttonClicked(m_db, *this, code)) {
+        m_quotes->focusGrid();
+        return;
+    }
+    m_buttons->setCurrentCode(code);
+}
+
+void MainDataWiring::refresh()
+{
+    if (!m_db.jobOpen()) {
+        postMessage(msg::LoadLocation);
+        return;
+    }
+    postPendingEdit();
+    const qint64 id = m_db.adsJob.isOpen() && m_db.adsJob.recordCount() > 0
+                          ? m_db.adsJob.value(QStringLiteral("ID")).toLongLong()
+                          : 0;
+    postMessage(msg::Requery, qintptr(id));
+    m_quotes->focusGrid();
+}
+
+// ---- data::LocationHost -------------------------------------------------------------------
+
+bool MainDataWiring::isClosing() const
+{
+    return m_window.isClosing();
+}
+
+void MainDataWiring::timersOff()
+{
+    m_window.timers().timersOff();
+}
+
+void MainDataWiring::timersOn()
+{
+    m_window.timers().timersOn();
+}
+
+void MainDataWiring::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void MainDataWiring::setGridEmptyText(const QString& text)
+{
+    m_quotes->setEmptyText(text);
+}
+
+void MainDataWiring::setTitle(const QString& title)
+{
+    m_window.setTitle(title);
+}
+
+void MainDataWiring::setLocationColour(int colour)
+{
+    m_window.setLocationColour(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+}
+
+void MainDataWiring::placeProgress(const QString& caption)
+{
+    TfrmSplash* splash = m_window.splash();
+    if (m_progress && splash && splash->isVisible())
+        m_progress->showAt(caption, splash->frameGeometry().bottom() + 8);
+}
+
+void MainDataWiring::openDatabaseSelection()
+{
+    m_commands->databaseSelection();
+}
+
+void MainDataWiring::clearExitIndicators()
+{
+    m_window.pleaseExitLabel()->hide();
+}
+
+void MainDataWiring::setSuspended(bool on)
+{
+    m_window.timers().setSuspended(on);
+}
+
+void MainDataWiring::showSqlLabel(bool on)
+{
+    m_sqlLabel->setVisible(on);
+}
+
+void MainDataWiring::setViewOnly(bool on)
+{
+    m_window.setViewOnly(on);
+}
+
+void MainDataWiring::postPendingEdit()
+{
+    if (m_db.adsJob.isEditing())
+        m_db.adsJob.post();
+}
+
+void MainDataWiring::restoreStartupView()
+{
+    if (restoreStartupViewHook)
+        restoreStartupViewHook();
+}
+
+void MainDataWiring::setNotifyCheckInterval(int ms)
+{
+    m_window.timers().NotifyCheckTimer->setInterval(ms);
+}
+
+void MainDataWiring::applyPercentCaptions(const QStringList& captions)
+{
+    if (percentCaptionsHook)
+        percentCaptionsHook(captions);
+}
+
+} // namespace jov

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "data/LocationHost.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QLabel;
+
+namespace jov::data {
+class TModDB;
+}
+
+namespace jov {
+
+class LocationButtonsBar;
+class LocationCommands;
+class ProgressWindow;
+class QuotePlaceholderView;
+class TfrmMain;
+
+// Joins the data module to the main window: the window's hooks and the messages that load a
+// location (0x46E), open the database selection (0x46A), rebuild the location buttons (0x46B)
+// and reload the quotes (0x402); and the window side of a location load.
+class MainDataWiring : public QObject, public data::LocationHost
+{
+    Q_OBJECT
+public:
+    MainDataWiring(data::TModDB& db, TfrmMain& window, ProgressWindow* progressWindow = nullptr);
+    ~MainDataWiring() override;
+
+    // The grid's work that arrives with the grid (empty: nothing to do).
+    std::function<void()> restoreStartupViewHook;
+    std::function<void(const QStringList&)> percentCaptionsHook;
+
+    LocationButtonsBar* buttonsBar() const { return m_buttons; }
+    QuotePlaceholderView* quotesView() const { return m_quotes; }
+    LocationCommands* commands() const { return m_commands; }
+    QLabel* sqlLabel() const { return m_sqlLabel; }
+    // The last statement built for the grid (developer mode shows it).
+    const QString& lastStatement() const { return m_lastStatement; }
+
+    void rebuildLocationButtons();
+    void reloadQuotes(qint64 reselectId);
+    void locationButtonClicked(const QString& code);
+    void refresh();
+
+    // data::LocationHost
+    bool isClosing() const override;
+    void timersOff() override;
+    void timersOn() override;
+    void setBusy(bool busy) override;
+    void setGridEmptyText(const QString& text) override;
+    void setTitle(const QString& title) override;
+    void setLocationColour(int colour) override;
+    void placeProgress(const QString& caption) override;
+    void openDatabaseSelection() override;
+    void clearExitIndicators() override;
+    void setSuspended(bool on) override;
+    void showSqlLabel(bool on) override;
+    void setViewOnly(bool on) override;
+    void postPendingEdit() override;
+    int moneyColumnMinWidth() const override { return m_moneyMinWidth; }
+    void setMoneyColumnMinWidth(int width) override { m_moneyMinWidth = width; }
+    void restoreStartupView() override;
+    void setNotifyCheckInterval(int ms) override;
+    void applyPercentCaptions(const QStringList& captions) override;
+
+private:
+    void connectModule();
+    void wireHooks();
+    void wireMessages();
+
+    data::TModDB& m_db;
+    TfrmMain& m_window;
+    ProgressWindow* m_progress;
+    LocationButtonsBar* m_buttons = nullptr;
+    QuotePlaceholderView* m_quotes = nullptr;
+    LocationCommands* m_commands = nullptr;
+    QLabel* m_sqlLabel = nullptr;
+    QString m_lastStatement;
+    int m_moneyMinWidth = 66;
+    bool m_busy = false;
+    bool m_buildingButtons = false;
+};
+
+} // namespace jov
