@@ -6,6 +6,7 @@
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/MessageBoxPrompt.h"
 #include "app/ui/ProgressWindow.h"
+#include "app/ui/QuoteGridWiring.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmSplash.h"
 #include "app/util/Platform.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     progressWindow.setOwner(&mainWindow);
     mainWindow.setSplash(&splash);
     MainDataWiring dataWiring(dataModule, mainWindow, &progressWindow);
+    QuoteGridWiring gridWiring(dataModule, mainWindow, dataWiring);
     QObject::connect(&mainWindow, &TfrmMain::closing, &mainWindow, [&progressWindow] {
         progressWindow.setEnding(true);
         progressWindow.close();

@@ -45,6 +45,8 @@ MainDataWiring::MainDataWiring(data::TModDB& db, TfrmMain& window, ProgressWindo
     m_quotes = new QuotePlaceholderView(&db.adsJob);
     window.setCentralWidget(m_quotes);
     m_quotes->setEmptyText(QStringLiteral("No database loaded."));
+    // The quote grid may take its place.
+    connect(m_quotes, &QObject::destroyed, this, [this] { m_quotes = nullptr; });
 
     m_commands = new LocationCommands(db, window, *this);
     wireHooks();
@@ -161,7 +163,7 @@ void MainDataWiring::reloadQuotes(qint64 reselectId)
 void MainDataWiring::locationButtonClicked(const QString& code)
 {
     if (!data::LocationSelection::buttonClicked(m_db, *this, code)) {
-        m_quotes->focusGrid();
+        focusGrid();
         return;
     }
     m_buttons->setCurrentCode(code);
@@ -178,7 +180,15 @@ void MainDataWiring::refresh()
                           ? m_db.adsJob.value(QStringLiteral("ID")).toLongLong()
                           : 0;
     postMessage(msg::Requery, qintptr(id));
-    m_quotes->focusGrid();
+    focusGrid();
+}
+
+void MainDataWiring::focusGrid()
+{
+    if (m_grid.focus)
+        m_grid.focus();
+    else if (m_quotes)
+        m_quotes->focusGrid();
 }
 
 // ---- data::LocationHost -------------------------------------------------------------------
@@ -211,7 +221,22 @@ void MainDataWiring::setBusy(bool busy)
 
 void MainDataWiring::setGridEmptyText(const QString& text)
 {
-    m_quotes->setEmptyText(text);
+    if (m_grid.setEmptyText)
+        m_grid.setEmptyText(text);
+    else if (m_quotes)
+        m_quotes->setEmptyText(text);
+}
+
+int MainDataWiring::moneyColumnMinWidth() const
+{
+    return m_grid.moneyMinWidth ? m_grid.moneyMinWidth() : m_moneyMinWidth;
+}
+
+void MainDataWiring::setMoneyColumnMinWidth(int width)
+{
+    m_moneyMinWidth = width;
+    if (m_grid.setMoneyMinWidth)
+        m_grid.setMoneyMinWidth(width);
 }
 
 void MainDataWiring::setTitle(const QString& title)

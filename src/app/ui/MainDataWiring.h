@@ -35,6 +35,17 @@ public:
     std::function<void()> restoreStartupViewHook;
     std::function<void(const QStringList&)> percentCaptionsHook;
 
+    // The quote grid, once it has taken the placeholder's place: where the empty text, the
+    // focus and the money columns' width go.
+    struct QuoteGridSeam
+    {
+        std::function<void(const QString&)> setEmptyText;
+        std::function<void()> focus;
+        std::function<int()> moneyMinWidth;
+        std::function<void(int)> setMoneyMinWidth;
+    };
+    void setQuoteGrid(QuoteGridSeam seam) { m_grid = std::move(seam); }
+
     LocationButtonsBar* buttonsBar() const { return m_buttons; }
     QuotePlaceholderView* quotesView() const { return m_quotes; }
     LocationCommands* commands() const { return m_commands; }
@@ -62,8 +73,8 @@ public:
     void showSqlLabel(bool on) override;
     void setViewOnly(bool on) override;
     void postPendingEdit() override;
-    int moneyColumnMinWidth() const override { return m_moneyMinWidth; }
-    void setMoneyColumnMinWidth(int width) override { m_moneyMinWidth = width; }
+    int moneyColumnMinWidth() const override;
+    void setMoneyColumnMinWidth(int width) override;
     void restoreStartupView() override;
     void setNotifyCheckInterval(int ms) override;
     void applyPercentCaptions(const QStringList& captions) override;
@@ -72,12 +83,14 @@ private:
     void connectModule();
     void wireHooks();
     void wireMessages();
+    void focusGrid();
 
     data::TModDB& m_db;
     TfrmMain& m_window;
     ProgressWindow* m_progress;
     LocationButtonsBar* m_buttons = nullptr;
     QuotePlaceholderView* m_quotes = nullptr;
+    QuoteGridSeam m_grid;
     LocationCommands* m_commands = nullptr;
     QLabel* m_sqlLabel = nullptr;
     QString m_lastStatement;

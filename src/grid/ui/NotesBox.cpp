@@ -14,6 +14,10 @@ NotesBox::NotesBox(QWidget* window) : QGroupBox(window), MemoNotes(new QPlainTex
     MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
     MemoNotes->setReadOnly(true);
     setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral(
+        "QGroupBox#grbNotes { background: #fffbea; border: 1px solid #7d8a99; border-radius: 3px; "
+        "margin-top: 8px; padding-top: 6px; }"
+        "QGroupBox#grbNotes::title { subcontrol-origin: margin; left: 8px; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(MemoNotes);

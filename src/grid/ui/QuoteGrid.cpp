@@ -128,6 +128,14 @@ void QuoteGrid::reload()
         m_source ? m_source->fieldIndex(QLatin1String(QuotePrimaryDate::at(m_primary).field)) : -1;
     m_notesField = m_source ? m_source->fieldIndex(QStringLiteral("QNotes")) : -1;
     m_view->reload();
+    followFocus(m_view->focusedRow());
+}
+
+// The focused quote is the dataset's current quote, where the window's commands look for it.
+void QuoteGrid::followFocus(int row)
+{
+    if (m_dataset && row >= 0 && row < m_dataset->recordCount() && m_dataset->currentRow() != row)
+        m_dataset->setCurrentRow(row);
 }
 
 void QuoteGrid::setGroupFootersShown(bool day, bool on)

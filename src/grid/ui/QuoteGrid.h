@@ -119,6 +119,7 @@ private:
     void columnMoving(int column, GridColumnPlace& target);
     void layoutChanged();
     void hover(const GridHit& hit, const QPoint& pos);
+    void followFocus(int row);
     GridCellStyle styleOf(QuoteStyle s) const { return m_styles.style(s); }
     int partnerOf(int column) const;
     bool isDateColumn(int column) const;

@@ -48,6 +48,7 @@ void QuoteGrid::installHooks()
     h.columnMoving = [this](int c, GridColumnPlace& target) { columnMoving(c, target); };
     h.layoutChanged = [this] { layoutChanged(); };
     h.hover = [this](const GridHit& hit, const QPoint& pos) { hover(hit, pos); };
+    h.focusedRowChanged = [this](int row) { followFocus(row); };
     m_view->plan().setGroupTextHook([this](const GridGroupInfo& info) { return groupText(info); });
     m_view->plan().setGroupStyleHook([this](const GridGroupInfo& info) { return groupStyle(info); });
 }

@@ -14,6 +14,14 @@ QuoteGridMessages::QuoteGridMessages(QuoteGrid& grid, const QuoteViewState& stat
 {
 }
 
+const std::vector<int>& QuoteGridMessages::numbers()
+{
+    static const std::vector<int> list{msg::Requery,       msg::ReopenKeepQuote, msg::RestorePosition,
+                                       msg::FocusGrid,     msg::ShowViewOptions, msg::MoneyColumnWidth,
+                                       msg::DateTimeWidths};
+    return list;
+}
+
 void QuoteGridMessages::registerOn(MessageDispatcher& d)
 {
     d.setHandler(msg::Requery, [this](const MessageEvent& m) { requeryAt(m.wParam()); });

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <vector>
 
 namespace jov {
 class MessageDispatcher;
@@ -30,6 +31,8 @@ public:
     QuoteGridMessages(QuoteGrid& grid, const QuoteViewState& state, const QuoteGridContext& context);
 
     void registerOn(MessageDispatcher& dispatcher);
+    // The message numbers registerOn() handles.
+    static const std::vector<int>& numbers();
     // 0x47E: opens the options panel again (the owner knows whether the window is visible).
     void setShowViewOptions(std::function<void()> show) { m_showViewOptions = std::move(show); }
 
