@@ -1,6 +1,7 @@
 #include "quotegrid_fixture.h"
 
 #include "app/util/IniFile.h"
+#include "data/QuoteReload.h"
 #include "grid/GridLayoutStore.h"
 #include "grid/GridText.h"
 #include "grid/QuoteGridColumns.h"
@@ -305,4 +306,28 @@ TEST(QuoteGridView, HoverShowsNotesUnderThePointerUntilTheMouseMovesOn)
     // A click elsewhere in the window closes it.
     f.mouse(QEvent::MouseButtonPress, over, Qt::LeftButton);
     EXPECT_FALSE(box->isVisible());
+}
+
+TEST(QuoteGridView, ReopenedQuotesKeepTheFocusedAndSelectedQuotesByID)
+{
+    // The dataset is refilled before the grid hears of it; the grid must find the quotes it
+    // had focused and selected among the new rows by their IDs, not by the old row numbers.
+    QuoteGridFixture f;
+    f.start();
+    f.view().setFocusedEntry(f.entryOfId(10));
+    f.view().selectRow(f.plan().source()->rowOfKey(9));
+    ASSERT_EQ(f.view().selectionCount(), 2);
+
+    QuoteViewState fewer = f.controller->state();
+    fewer.setAllIncludes(false);
+    fewer.setOption(ViewOption::IncludeNonCompleted, true);
+    ASSERT_TRUE(data::QuoteReload::run(f.quotes, fewer.statement(f.db->dialect(), QString())).ok);
+    ASSERT_EQ(f.quotes.recordCount(), 2);
+    EXPECT_EQ(f.view().focusedKey(), 10);
+    EXPECT_EQ(f.view().selectedKeys(), (std::vector<qint64>{10, 9}));
+    EXPECT_EQ(f.quotes.value("ID").toLongLong(), 10) << "the focused quote is the current one";
+
+    f.quotes.close();
+    EXPECT_EQ(f.lines(), QStringList({"F0"})); // the grid footer over nothing
+    EXPECT_EQ(f.view().focusedKey(), -1);
 }
