@@ -128,10 +128,10 @@ void QuoteGridController::sortByChosen(int index)
     const int top = m_grid.view().topEntry();
     m_state.setPrimaryIndex(index);
     emit viewStateChanged();
+    // The grouping is set before the quotes come back, so that they are grouped once.
     m_grid.applyViewState(m_state);
     if (quotesOpen())
         rebuildQuery();
-    m_grid.applyViewState(m_state);
     postMessage(msg::RestorePosition, 0, top);
     requery();
     postMessage(msg::FocusGrid);
@@ -159,7 +159,6 @@ void QuoteGridController::refreshRange()
     const int top = m_grid.view().topEntry();
     m_grid.applyViewState(m_state);
     rebuildQuery();
-    m_grid.applyViewState(m_state);
     postMessage(msg::FocusGrid);
     postMessage(msg::RestorePosition, 0, top);
 }
