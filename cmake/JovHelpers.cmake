@@ -10,17 +10,15 @@ function(jov_logic_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# jov_add_test(<name> SOURCES <files...> LINKS <targets...> LABELS <labels...>)
-# Registers one GoogleTest executable; every test runs offscreen with a fixed zone and locale.
+# jov_add_test(<name> SOURCES <files...> LINKS <targets...> LABELS <label>)
+# Registers one GoogleTest executable; every test runs offscreen.
 function(jov_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} jov_test_support GTest::gtest)
-  set(env "QT_QPA_PLATFORM=offscreen;TZ=America/New_York;LC_ALL=C.UTF-8;LANG=C.UTF-8;JOV_PROGRAM_DIR=${JOV_PROGRAM_DIR};JOV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  if(JOV_SANITIZE)
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=0" "UBSAN_OPTIONS=print_stacktrace=1")
-  endif()
+  # The test main fixes the time zone and locale itself (discovery runs outside ctest).
+  # One label per program: the discovery script cannot carry a list value.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}")
+    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

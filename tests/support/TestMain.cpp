@@ -2,10 +2,24 @@
 
 #include <gtest/gtest.h>
 
-// One main for every test program: a QApplication (offscreen in ctest), then GoogleTest.
+#include <ctime>
+
+// Qt keeps some objects alive until exit, and a few tests leave a started program running on
+// purpose: leak reports would only be noise. The sanitizers read this before main.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
+// One main for every test program: a fixed time zone and locale, a QApplication (offscreen),
+// then GoogleTest. Test discovery also runs the programs at build time, outside ctest's
+// environment, so the program sets these itself.
 int main(int argc, char** argv)
 {
-    // Test discovery runs the programs at build time, outside ctest's environment.
+    qputenv("TZ", "America/New_York");
+    tzset();
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANG", "C.UTF-8");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
