@@ -163,8 +163,13 @@ TEST(QuoteGridView, MoneyAboveAMillionWidensTheMoneyColumnsByMessage)
     EXPECT_EQ(f.target.count(msg::MoneyColumnWidth), 0) << "applied by the message, not while painting";
     f.target.run();
     EXPECT_GE(f.target.count(msg::MoneyColumnWidth), 1);
-    for (const QString& name : QuoteGridColumns::moneyColumns())
-        EXPECT_EQ(f.grid->columns().column(f.grid->column(name)).minWidth, 71) << name.toStdString();
+    // At least 71, and wide enough for millions in the grid's own font.
+    const int millions = f.view().fontMetrics().horizontalAdvance(QStringLiteral("9,999,999.99"));
+    for (const QString& name : QuoteGridColumns::moneyColumns()) {
+        const int minWidth = f.grid->columns().column(f.grid->column(name)).minWidth;
+        EXPECT_GE(minWidth, 71) << name.toStdString();
+        EXPECT_GT(minWidth, millions) << name.toStdString();
+    }
 
     f.grid->resetMoneyWidth(); // the quote file opened again
     f.target.run();

@@ -354,6 +354,11 @@ void DemoBuilder::writeSettings()
     settings.setValue(QStringLiteral("UserLocation"), user.location);
     settings.setValue(QStringLiteral("Warehouse"), DemoCatalog::locations().first().code);
     settings.setValue(QStringLiteral("LocationsFolderPath"), withSeparator(m_options.programFolder));
+    // Room for the grid's bands on a desktop screen (the window keeps itself on the screen).
+    settings.setValue(QStringLiteral("Left"), 40);
+    settings.setValue(QStringLiteral("Top"), 30);
+    settings.setValue(QStringLiteral("MainWidth"), 1500);
+    settings.setValue(QStringLiteral("MainHeight"), 920);
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError)

@@ -30,16 +30,15 @@ MainDataWiring::MainDataWiring(data::TModDB& db, TfrmMain& window, ProgressWindo
 {
     connectModule();
 
-    m_buttons = new LocationButtonsBar(window.headerBar());
+    m_buttons = new LocationButtonsBar(window.locationBar());
     m_sqlLabel = new QLabel(QStringLiteral("SQL DataBase"), window.headerBar());
     m_sqlLabel->setObjectName(QStringLiteral("lblSQLDataBase"));
     m_sqlLabel->setStyleSheet(
         QStringLiteral("color: white; background: #7d3c98; padding: 1px 6px; border-radius: 3px;"));
     m_sqlLabel->hide();
-    if (auto* header = qobject_cast<QHBoxLayout*>(window.headerBar()->layout())) {
-        header->addWidget(m_buttons, 1);
-        header->addWidget(m_sqlLabel, 0, Qt::AlignTop);
-    }
+    window.locationBar()->layout()->addWidget(m_buttons);
+    if (auto* header = qobject_cast<QHBoxLayout*>(window.headerBar()->layout()))
+        header->addWidget(m_sqlLabel, 0, Qt::AlignVCenter);
     connect(m_buttons, &LocationButtonsBar::locationClicked, this, &MainDataWiring::locationButtonClicked);
 
     m_quotes = new QuotePlaceholderView(&db.adsJob);

@@ -160,6 +160,13 @@ void TfrmMain::buildWindow()
     header->setSpacing(8);
     outer->addWidget(m_headerBar);
 
+    m_locationBar = new QWidget(this);
+    m_locationBar->setObjectName(QStringLiteral("pnlLocations"));
+    auto* locations = new QHBoxLayout(m_locationBar);
+    locations->setContentsMargins(0, 0, 8, 2);
+    locations->setSpacing(0);
+    outer->addWidget(m_locationBar);
+
     m_centralArea = new QWidget(this);
     m_centralArea->setObjectName(QStringLiteral("pnlCentral"));
     auto* central = new QVBoxLayout(m_centralArea);

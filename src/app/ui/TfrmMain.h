@@ -58,6 +58,8 @@ public:
 
     // Room for "Sort By", the date range, the view choice and the location buttons.
     QWidget* headerBar() const { return m_headerBar; }
+    // The row of location buttons below it, across the whole window.
+    QWidget* locationBar() const { return m_locationBar; }
     // Replaces what the central area shows (the grid once a location is open).
     void setCentralWidget(QWidget* widget);
     QWidget* centralWidget() const { return m_central; }
@@ -133,6 +135,7 @@ private:
     TitleStrip* m_titleStrip = nullptr;
     QWidget* m_menuRow = nullptr;
     QWidget* m_headerBar = nullptr;
+    QWidget* m_locationBar = nullptr;
     QWidget* m_centralArea = nullptr;
     QWidget* m_central = nullptr;
     QLabel* lblVersion = nullptr;

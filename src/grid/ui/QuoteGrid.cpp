@@ -9,6 +9,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace jov::grid {
 
 namespace {
@@ -202,8 +204,13 @@ void QuoteGrid::noteMoneyValue(double value)
 
 void QuoteGrid::applyMoneyWidth()
 {
+    // The widened width is meant to show millions; where the grid's font needs more room for
+    // them than the design width gives, the font's measure decides.
+    int width = m_moneyMinWidth;
+    if (width > QuoteDisplayRules::kMoneyMinWidth)
+        width = std::max(width, m_view->fontMetrics().horizontalAdvance(QStringLiteral("99,999,999.99")) + 8);
     for (const QString& name : QuoteGridColumns::moneyColumns())
-        m_columns.setMinWidth(column(name), m_moneyMinWidth);
+        m_columns.setMinWidth(column(name), width);
     m_view->relayout();
 }
 
