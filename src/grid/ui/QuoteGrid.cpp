@@ -31,9 +31,11 @@ QuoteGrid::QuoteGrid(QWidget* parent, const QuoteStyleTable& styles)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     m_view->styles() = QuoteStyleTable::baseStyles();
-    // The column widths are pixel widths laid out for a small grid font.
+    // The column widths are pixel widths laid out for a small, narrow grid font.
     QFont small = m_view->font();
     small.setPointSizeF(kFontPointSize);
+    small.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
+                       QStringLiteral("Arial Narrow"), small.family()});
     m_view->setFont(small);
     m_weekColumn = column(kWeekColumn);
     m_projectColumn = column(QStringLiteral("colProjectName"));
