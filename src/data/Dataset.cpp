@@ -352,9 +352,14 @@ int Dataset::requireField(const QString& name) const
 
 // ---- values --------------------------------------------------------------------------------
 
+int Dataset::tagAt(int row, int field) const
+{
+    return m_store ? m_store->tag(row, field) : RowStore::Null;
+}
+
 QVariant Dataset::storedValue(int row, int field) const
 {
-    switch (m_store->tag(row, field)) {
+    switch (tagAt(row, field)) {
     case RowStore::Null:
         return QVariant();
     case RowStore::Int:
@@ -555,12 +560,12 @@ void Dataset::setValue(int field, const QVariant& value)
 
 bool Dataset::isNull(int row, int field) const
 {
-    return m_store->isNull(row, field);
+    return tagAt(row, field) == RowStore::Null;
 }
 
 double Dataset::number(int row, int field) const
 {
-    switch (m_store->tag(row, field)) {
+    switch (tagAt(row, field)) {
     case RowStore::Int:
         return static_cast<double>(m_store->intAt(row, field));
     case RowStore::Real:
@@ -577,7 +582,7 @@ double Dataset::number(int row, int field) const
 
 qint64 Dataset::integer(int row, int field) const
 {
-    switch (m_store->tag(row, field)) {
+    switch (tagAt(row, field)) {
     case RowStore::Int:
         return m_store->intAt(row, field);
     case RowStore::Real:
@@ -595,7 +600,7 @@ qint64 Dataset::integer(int row, int field) const
 
 double Dataset::dayNumber(int row, int field) const
 {
-    switch (m_store->tag(row, field)) {
+    switch (tagAt(row, field)) {
     case RowStore::Int:
         return static_cast<double>(m_store->intAt(row, field));
     case RowStore::Real:
@@ -613,7 +618,7 @@ double Dataset::dayNumber(int row, int field) const
 
 QString Dataset::text(int row, int field) const
 {
-    switch (m_store->tag(row, field)) {
+    switch (tagAt(row, field)) {
     case RowStore::Text:
         return QString::fromUtf8(m_store->textAt(row, field));
     case RowStore::Int:
@@ -632,7 +637,7 @@ QString Dataset::text(int row, int field) const
 
 bool Dataset::boolean(int row, int field) const
 {
-    switch (m_store->tag(row, field)) {
+    switch (tagAt(row, field)) {
     case RowStore::Int:
         return m_store->intAt(row, field) != 0;
     case RowStore::Real:

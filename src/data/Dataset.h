@@ -146,6 +146,7 @@ private:
     void requireEditing() const;
     void requireWritable() const;
     QVariant storedValue(int row, int field) const; // internal form
+    int tagAt(int row, int field) const;            // RowStore's tag; null without rows
     QVariant normalized(int field, const QVariant& value) const;
     QVariant external(int field, const QVariant& internal) const;
     QVariant bindable(int field, const QVariant& internal) const;

@@ -33,7 +33,14 @@ public:
     void removeRow(int row);
     void clear();
 
-    Tag tag(int row, int column) const { return static_cast<Tag>(tags(m_rows[row])[column]); }
+    // A position outside the rows (a view still holding an older row count) reads as null;
+    // every other read asks the tag first.
+    Tag tag(int row, int column) const
+    {
+        if (static_cast<unsigned>(row) >= m_rows.size() || static_cast<unsigned>(column) >= unsigned(m_columns))
+            return Null;
+        return static_cast<Tag>(tags(m_rows[row])[column]);
+    }
     bool isNull(int row, int column) const { return tag(row, column) == Null; }
     std::int64_t intAt(int row, int column) const { return slotArray(m_rows[row])[column].i; }
     double realAt(int row, int column) const { return slotArray(m_rows[row])[column].d; }

@@ -1,3 +1,4 @@
+#include "data/Dataset.h"
 #include "data/RowStore.h"
 
 #include <QByteArray>
@@ -46,4 +47,21 @@ TEST(RowStore, KeepsTextsOfEverySizeAndRowsInOrder)
     EXPECT_TRUE(store.isNull(1, 0));
     EXPECT_EQ(store.intAt(2, 1), 2);
     EXPECT_EQ(store.textAt(2999, 0), QByteArrayView(texts[2999]));
+}
+
+// A grid that still holds the row count of an earlier, longer result reads nulls, not memory
+// past the rows; so does a reader of a dataset that is closed.
+TEST(RowStore, PositionsOutsideTheRowsReadAsNull)
+{
+    RowStore store(2);
+    store.setInt(store.appendRow(), 0, 7);
+    EXPECT_EQ(store.tag(0, 0), RowStore::Int);
+    EXPECT_EQ(store.tag(1, 0), RowStore::Null);
+    EXPECT_EQ(store.tag(-1, 0), RowStore::Null);
+    EXPECT_EQ(store.tag(0, 2), RowStore::Null);
+
+    jov::data::Dataset closed;
+    EXPECT_TRUE(closed.isNull(0, 0));
+    EXPECT_EQ(closed.number(3, 1), 0.0);
+    EXPECT_EQ(closed.text(0, 0), QString());
 }
