@@ -7,6 +7,7 @@
 // Without a file, one is made (seeded random, realistic values in the 64 quote columns) from
 // the template in the program folder. Each measurement runs in a fresh process so that its
 // peak memory is its own.
+#include "BenchSupport.h"
 #include "app/util/DayNumber.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
@@ -32,21 +33,10 @@
 using namespace jov;
 using namespace jov::data;
 
+using jov::bench::peakKb;
+using jov::bench::gridStatement;
+
 namespace {
-
-long peakKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-QString gridStatement()
-{
-    return QStringLiteral("SELECT ") + schema::sqlColumnList(schema::quoteColumns()) +
-           QStringLiteral(
-               " FROM \"JobHeader\" ORDER BY \"QuoteBranchRecdDate\" DESC, \"Project Name\", \"ID\"");
-}
 
 // ---- making the file -----------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // Builds the grid's layout plan over 100,000 synthetic quotes grouped by week, then day, with
 // summaries in 20 columns, and prints the time per build and the peak memory.
+#include "BenchSupport.h"
 #include "app/util/DayNumber.h"
 #include "grid/GridColumns.h"
 #include "grid/GridLayoutPlan.h"
@@ -18,14 +19,9 @@
 
 using namespace jov::grid;
 
-namespace {
+using jov::bench::peakKb;
 
-long peakKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+namespace {
 
 // 64 fields shaped like the quote columns: 12 dates, 30 numbers, 20 texts, 2 yes/no.
 void fill(GridMemorySource& src, int rows)

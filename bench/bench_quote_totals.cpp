@@ -6,6 +6,7 @@
 // Without a file (or when the file named does not exist) one is made: by "jovdemo --bench-file" when the
 // program folder holds it, else written here from the template "JovInit.mdb" with seeded random quotes. Each
 // run is a fresh process so that its peak memory is its own. Goals: under 300 ms and 200 MB.
+#include "BenchSupport.h"
 #include "app/util/DayNumber.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
@@ -31,27 +32,11 @@
 
 using namespace jov;
 
+using jov::bench::peakKb;
+using jov::bench::cpuMs;
+using jov::bench::gridStatement;
+
 namespace {
-
-// Processor time of this process: on a busy machine closer to the cost than the wall clock.
-double cpuMs()
-{
-    return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
-}
-
-long peakKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-QString gridStatement()
-{
-    return QStringLiteral("SELECT ") + schema::sqlColumnList(schema::quoteColumns()) +
-           QStringLiteral(
-               " FROM \"JobHeader\" ORDER BY \"QuoteBranchRecdDate\" DESC, \"Project Name\", \"ID\"");
-}
 
 // ---- making the file ----------------------------------------------------------------------
 

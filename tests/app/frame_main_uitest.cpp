@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/TfrmMain.h"
 #include "app/util/IniFile.h"
@@ -23,20 +24,9 @@
 #include <map>
 
 using namespace jov;
+using jov::test::waitUntil;
 
 namespace {
-
-template <typename F> bool waitUntil(F condition, int ms = 3000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 void drain()
 {

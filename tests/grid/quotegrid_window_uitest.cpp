@@ -1,6 +1,7 @@
 // The quote grid in the main window: it takes the central area over the data module's quotes,
 // its controls stand in the header bar, and the view options reach the user's settings file
 // when the window closes.
+#include "support/EventWait.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/TfrmMain.h"
@@ -23,20 +24,9 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
+using jov::test::waitUntil;
 
 namespace {
-
-template <typename F> bool waitUntil(F condition, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 int recordsShown(const grid::QuoteGrid& g)
 {

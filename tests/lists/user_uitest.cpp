@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "app/util/Messages.h"
 #include "lists/ui/TfrmUser.h"
 #include "support/ScriptedPrompt.h"
@@ -11,19 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
+using jov::test::waitUntil;
 
 namespace {
-
-template <typename F> bool waitUntil(F condition, int ms = 4000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 class MessageRecorder : public QObject
 {

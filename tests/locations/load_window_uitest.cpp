@@ -1,5 +1,6 @@
 // The main window on two quote files: the first location opens at start, the location
 // buttons switch between them, and closing the window deregisters the user.
+#include "support/EventWait.h"
 #include "app/ui/LocationButtonsBar.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/QuotePlaceholderView.h"
@@ -18,20 +19,9 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
+using jov::test::waitUntil;
 
 namespace {
-
-template <typename F> bool waitUntil(F condition, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 class LocationWindow : public ::testing::Test
 {
