@@ -15,8 +15,7 @@ InstallSettings InstallSettings::defaults()
     s.sqlServerHost = QStringLiteral("jovsql");
     s.sqlLogin = QStringLiteral("JOVUser");
     s.sqlDatabase = QStringLiteral("JOV");
-    s.sqlPasswordHash = QStringLiteral("sha256$10000$618135033be7a98e3083424f3afa4222$"
-                                       "05bb9a89a6ac484dec15233821d8894c2fda35463acb2b71a5c0d81e939e048f");
+    s.sqlPassword = QStringLiteral("kqz");
 
     s.mailHost = QStringLiteral("mail.corvanth.com");
     s.supportAddress = QStringLiteral("jovsupport@corvanth.com");
@@ -66,7 +65,7 @@ InstallSettings InstallSettings::load(const QString& programFolder)
     read("Server", "Host", s.sqlServerHost);
     read("Server", "Login", s.sqlLogin);
     read("Server", "Database", s.sqlDatabase);
-    read("Server", "PasswordHash", s.sqlPasswordHash);
+    read("Server", "Password", s.sqlPassword);
     read("Mail", "Host", s.mailHost);
     read("Mail", "SupportAddress", s.supportAddress);
     read("Mail", "PasscodeContactAddress", s.passcodeContactAddress);

@@ -6,16 +6,18 @@ namespace jov {
 
 // Values of one installation, kept in "Installation.ini" in the program folder so that an
 // administrator can change them for every user at once. A missing file or value means the
-// built-in default. Passwords are held only as salted hashes (see PasswordHash).
+// built-in default. Passwords that are only compared are held as salted hashes (see
+// PasswordHash).
 struct InstallSettings
 {
     static const QString kFileName; // "Installation.ini"
 
-    // Server login offered for new server databases.
+    // Server login offered for new server databases. The password has to reach the server
+    // as it is, so it is a value the administrator sets here, not a hash.
     QString sqlServerHost;
     QString sqlLogin;
     QString sqlDatabase;
-    QString sqlPasswordHash;
+    QString sqlPassword;
 
     // Mail and the addresses named in messages.
     QString mailHost;

@@ -69,10 +69,26 @@ TEST(AdminLevels, BuiltInPasswordsAreStoredAsHashes)
 {
     const InstallSettings d = InstallSettings::defaults();
     for (const QString& h : {d.adminPasswordHash, d.managerPasswordHash, d.sysAdminPasswordHash,
-                             d.autoCopyPasswordHash, d.sqlImportPasswordHash, d.sqlPasswordHash})
+                             d.autoCopyPasswordHash, d.sqlImportPasswordHash})
         EXPECT_TRUE(PasswordHash::isHash(h)) << h.toStdString();
     AdminLevels levels;
     EXPECT_EQ(levels.toggle(QStringLiteral("alpha"), d), AdminLevels::ToggleResult::Invalid);
+}
+
+// The server login password is sent to the server as it is, so it is a plain value the
+// administrator can change; an empty entry keeps the default.
+TEST(AdminLevels, ServerLoginPasswordIsAnInstallationValue)
+{
+    EXPECT_EQ(InstallSettings::defaults().sqlPassword, QStringLiteral("kqz"));
+    for (const auto& [text, expected] : {std::pair{"[Server]\nPassword=s3cret\n", "s3cret"},
+                                         std::pair{"[Server]\nPassword=\n", "kqz"}}) {
+        QTemporaryDir dir;
+        QFile f(QDir(dir.path()).filePath(InstallSettings::kFileName));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        EXPECT_EQ(InstallSettings::load(dir.path()).sqlPassword, QString::fromLatin1(expected));
+    }
 }
 
 TEST(AdminLevels, MarkerFileGrantsSysAdminAndLabelTakesTheHighest)
