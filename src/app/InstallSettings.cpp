@@ -89,4 +89,9 @@ bool InstallSettings::matches(const QString& entry, const QString& hash)
     return PasswordHash::verify(entry.toLower(), hash);
 }
 
+QString InstallSettings::hash(const QString& password)
+{
+    return PasswordHash::make(password.toLower());
+}
+
 } // namespace jov

@@ -52,6 +52,8 @@ struct InstallSettings
 
     // Entries are compared without regard to letter case.
     static bool matches(const QString& entry, const QString& hash);
+    // The stored form of a password that matches() accepts, with a new salt each time.
+    static QString hash(const QString& password);
 };
 
 } // namespace jov

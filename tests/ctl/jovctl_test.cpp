@@ -1,3 +1,4 @@
+#include "app/InstallSettings.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Schema.h"
@@ -22,10 +23,12 @@ struct CtlRun
     QByteArray err;
 };
 
-CtlRun jovctl(const QStringList& args)
+CtlRun jovctl(const QStringList& args, const QByteArray& input = {})
 {
     QProcess p;
     p.start(QDir(test::programDir()).filePath(QStringLiteral("jovctl")), args);
+    p.write(input);
+    p.closeWriteChannel();
     if (!p.waitForFinished(60000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
@@ -313,4 +316,29 @@ TEST_F(JovctlTest, ResyncRederivesEveryQuote)
     ds.setCurrentRow(0); // A
     EXPECT_TRUE(ds.isNull(QStringLiteral("WeekCompleted")));
     EXPECT_EQ(ds.value(QStringLiteral("CompletedCount")).toInt(), 0);
+}
+
+TEST_F(JovctlTest, HashPasswordPrintsAValueTheInstallationFileAccepts)
+{
+    const CtlRun r = jovctl({QStringLiteral("hash-password")}, "Tangerine 7\r\nsecond line\n");
+    ASSERT_EQ(r.exit, 0) << r.err.constData();
+    const QString hash = QString::fromUtf8(r.out).trimmed();
+    EXPECT_FALSE(hash.contains(QStringLiteral("angerine")));
+
+    QFile ini(dir.filePath(InstallSettings::kFileName));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Passwords]\nManager=" + hash.toUtf8() + "\n");
+    ini.close();
+    const InstallSettings install = InstallSettings::load(dir.path());
+    EXPECT_TRUE(InstallSettings::matches(QStringLiteral("TANGERINE 7"), install.managerPasswordHash));
+    EXPECT_FALSE(InstallSettings::matches(QStringLiteral("tangerine"), install.managerPasswordHash));
+
+    // Never from the command line, and never an empty password.
+    for (const auto& [args, input] : {std::pair{QStringList{"hash-password", "Tangerine"}, QByteArray("x\n")},
+                                      std::pair{QStringList{"hash-password"}, QByteArray("\n")},
+                                      std::pair{QStringList{"hash-password"}, QByteArray()}}) {
+        const CtlRun bad = jovctl(args, input);
+        EXPECT_EQ(bad.exit, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(bad.out.isEmpty());
+    }
 }
