@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace jov::ctl;
@@ -19,8 +20,11 @@ void printUsage(QTextStream& s)
          "  --program-folder DIR  the folder holding the installation files\n"
          "                        (default: the folder of jovctl)\n\n"
          "Commands:\n";
+    qsizetype width = 0;
     for (const CtlCommand& c : CtlRegistry::all())
-        s << "  " << QString::fromLatin1(c.name).leftJustified(10) << ' ' << c.summary << '\n';
+        width = std::max(width, qsizetype(qstrlen(c.name)));
+    for (const CtlCommand& c : CtlRegistry::all())
+        s << "  " << QString::fromLatin1(c.name).leftJustified(width) << "  " << c.summary << '\n';
     s << "\nRun 'jovctl COMMAND --help' for the arguments of a command.\n";
 }
 
