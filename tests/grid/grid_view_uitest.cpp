@@ -179,6 +179,22 @@ TEST(BandedGridView, LocatingAKeyOpensItsGroups)
     EXPECT_EQ(f.view.focusedKey(), 101);
 }
 
+TEST(BandedGridView, ScrollingToARowBelowStartsTheViewOnAWholeEntry)
+{
+    GridViewFixture f(400);
+    f.view.resize(800, 333);
+    const int areaTop = f.view.entryTop(0);
+    for (const qint64 key : {qint64(250), qint64(180), qint64(499)}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(f.view.locateKey(key));
+        f.view.makeFocusedVisible();
+        EXPECT_EQ(f.view.entryTop(f.view.topEntry()), areaTop);
+        const QRect cell = f.view.cellRect(f.view.focusedEntry(), f.cName);
+        ASSERT_FALSE(cell.isEmpty());
+        EXPECT_GE(cell.top(), areaTop);
+    }
+}
+
 TEST(BandedGridView, EmptyGridShowsItsText)
 {
     GridViewFixture f(0);

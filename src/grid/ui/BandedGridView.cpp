@@ -532,7 +532,15 @@ void BandedGridView::makeEntryVisible(int entry)
     if (top < v->value())
         v->setValue(top);
     else if (bottom > v->value() + height)
-        v->setValue(std::min(top, bottom - height));
+        v->setValue(std::min(top, wholeEntryAtOrBelow(bottom - height)));
+}
+
+int BandedGridView::wholeEntryAtOrBelow(int contentY) const
+{
+    // Scrolling down stops where an entry begins, so the top line is never cut in half.
+    const auto end = m_tops.begin() + m_scrollCount;
+    const auto it = std::lower_bound(m_tops.begin(), end, contentY);
+    return it == end ? contentY : *it;
 }
 
 void BandedGridView::makeFocusedVisible()

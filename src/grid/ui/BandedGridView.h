@@ -197,6 +197,7 @@ private:
     friend class BandedGridKeyboard;
 
     void computeTops();
+    int wholeEntryAtOrBelow(int contentY) const; // content y of the first entry starting there or lower
     void updateScrollBars();
     struct FocusMemo
     {
