@@ -33,6 +33,7 @@
 using namespace jov;
 using namespace jov::data;
 
+using jov::bench::openTemplateCopy;
 using jov::bench::peakKb;
 using jov::bench::gridStatement;
 
@@ -99,14 +100,8 @@ void bindDay(sqlite3_stmt* s, int i, double day)
 
 bool makeFile(const QString& templatePath, const QString& path, int quotes)
 {
-    QFile::remove(path);
-    if (!QFile::copy(templatePath, path)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(templatePath));
-        return false;
-    }
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+    sqlite3* db = openTemplateCopy(templatePath, path);
+    if (!db)
         return false;
     sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);
     QStringList columns = schema::quoteColumns();

@@ -32,6 +32,7 @@
 
 using namespace jov;
 
+using jov::bench::openTemplateCopy;
 using jov::bench::peakKb;
 using jov::bench::cpuMs;
 using jov::bench::gridStatement;
@@ -48,14 +49,8 @@ double weekKey(double day)
 
 bool synthesize(const QString& templatePath, const QString& path, int quotes)
 {
-    QFile::remove(path);
-    if (!QFile::copy(templatePath, path)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(templatePath));
-        return false;
-    }
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+    sqlite3* db = openTemplateCopy(templatePath, path);
+    if (!db)
         return false;
     const char* sql =
         "INSERT INTO \"JobHeader\" (\"Project Name\", \"CompanyName\", \"JobNumber\", \"BidNumber\", "

@@ -160,22 +160,22 @@ void Dataset::close()
 
 void Dataset::requery()
 {
-    if (!isOpen()) {
-        open();
-        return;
-    }
-    checkBrowseMode();
-    load(false);
+    reload(false);
 }
 
 void Dataset::refresh()
+{
+    reload(true);
+}
+
+void Dataset::reload(bool keepRow)
 {
     if (!isOpen()) {
         open();
         return;
     }
     checkBrowseMode();
-    load(true);
+    load(keepRow);
 }
 
 // ---- signals -------------------------------------------------------------------------------

@@ -138,6 +138,7 @@ Q_SIGNALS:
 
 private:
     void load(bool keepRow);
+    void reload(bool keepRow); // opens a closed dataset, else posts a pending edit and loads
     void emitReset();
     void emitRowSignal(void (Dataset::*signal)(int), int row);
     void moveTo(int row);

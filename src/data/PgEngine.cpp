@@ -116,12 +116,18 @@ FieldKind PgEngine::kindOfType(unsigned oid)
     }
 }
 
-PgEngine::Parameters PgEngine::parameters(const QVariantList& params, int first, int count)
+PgEngine::Parameters PgEngine::parameters(const Connection& c, const QString& sql, const QVariantList& params)
 {
     Parameters p;
-    p.storage.reserve(count);
-    p.values.reserve(count);
-    for (int i = first; i < first + count; ++i) {
+    p.text = SqlText::toNumberedParameters(sql, &p.count);
+    if (p.count != params.size())
+        throw Error(
+            ErrorKind::General,
+            QStringLiteral("%1 parameters given, the statement has %2.").arg(params.size()).arg(p.count),
+            c.redact(sql));
+    p.storage.reserve(p.count);
+    p.values.reserve(p.count);
+    for (int i = 0; i < p.count; ++i) {
         const QVariant& v = params.at(i);
         if (FieldValue::isNull(v) || (FieldValue::isDateValue(v) && FieldValue::storageText(v).isEmpty())) {
             p.storage.emplace_back();
@@ -144,15 +150,8 @@ PgEngine::Parameters PgEngine::parameters(const QVariantList& params, int first,
 PgEngine::Result PgEngine::run(const Connection& c, const QString& sql, const QVariantList& params)
 {
     pg_conn* conn = c.pgHandle();
-    int count = 0;
-    const QByteArray text = SqlText::toNumberedParameters(sql, &count);
-    if (count != params.size())
-        throw Error(
-            ErrorKind::General,
-            QStringLiteral("%1 parameters given, the statement has %2.").arg(params.size()).arg(count),
-            c.redact(sql));
-    const Parameters p = parameters(params, 0, count);
-    Result r(PQexecParams(conn, text.constData(), count, reinterpret_cast<const ::Oid*>(p.types.data()),
+    const Parameters p = parameters(c, sql, params);
+    Result r(PQexecParams(conn, p.text.constData(), p.count, reinterpret_cast<const ::Oid*>(p.types.data()),
                           p.values.data(), p.lengths.data(), p.formats.data(), 0));
     const ExecStatusType status = r.get() ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
@@ -383,15 +382,8 @@ std::unique_ptr<RowStore> PgEngine::load(Connection& c, const QString& sql, cons
                                          std::vector<FieldInfo>* fields)
 {
     pg_conn* conn = c.pgHandle();
-    int count = 0;
-    const QByteArray text = SqlText::toNumberedParameters(sql, &count);
-    if (count != params.size())
-        throw Error(
-            ErrorKind::General,
-            QStringLiteral("%1 parameters given, the statement has %2.").arg(params.size()).arg(count),
-            c.redact(sql));
-    const Parameters p = parameters(params, 0, count);
-    if (!PQsendQueryParams(conn, text.constData(), count, reinterpret_cast<const ::Oid*>(p.types.data()),
+    const Parameters p = parameters(c, sql, params);
+    if (!PQsendQueryParams(conn, p.text.constData(), p.count, reinterpret_cast<const ::Oid*>(p.types.data()),
                            p.values.data(), p.lengths.data(), p.formats.data(), 0))
         throw error(c, nullptr, sql);
     // Rows arrive one at a time, straight into the store: the whole result is never held twice.

@@ -41,17 +41,21 @@ public:
         pg_result* m_r = nullptr;
     };
 
-    // Parameter values as libpq wants them (texts of unknown type: the server infers the type
-    // from the place of the parameter, so 1 suits a yes/no column as well as a number).
+    // A statement with its "?" marks numbered $1.., and its values as libpq wants them (texts
+    // of unknown type: the server infers the type from the place of the parameter, so 1 suits
+    // a yes/no column as well as a number).
     struct Parameters
     {
+        QByteArray text;
+        int count = 0;
         std::vector<QByteArray> storage;
         std::vector<const char*> values;
         std::vector<int> lengths;
         std::vector<int> formats;
         std::vector<unsigned> types;
     };
-    static Parameters parameters(const QVariantList& params, int first, int count);
+    // Throws when the number of values differs from the statement's marks.
+    static Parameters parameters(const Connection& c, const QString& sql, const QVariantList& params);
 
     // Runs one statement ("?" marks) and returns its result; throws on failure.
     static Result run(const Connection& c, const QString& sql, const QVariantList& params);
