@@ -121,10 +121,7 @@ PgEngine::Parameters PgEngine::parameters(const Connection& c, const QString& sq
     Parameters p;
     p.text = SqlText::toNumberedParameters(sql, &p.count);
     if (p.count != params.size())
-        throw Error(
-            ErrorKind::General,
-            QStringLiteral("%1 parameters given, the statement has %2.").arg(params.size()).arg(p.count),
-            c.redact(sql));
+        throw SqlText::parameterMismatch(params.size(), p.count, c.redact(sql));
     p.storage.reserve(p.count);
     p.values.reserve(p.count);
     for (int i = 0; i < p.count; ++i) {
@@ -188,9 +185,7 @@ int PgEngine::execute(Connection& c, const QString& sql, const QVariantList& par
         changed = std::atoi(PQcmdTuples(r.get()));
     }
     if (used != params.size())
-        throw Error(ErrorKind::General,
-                    QStringLiteral("%1 parameters given, the statement has %2.").arg(params.size()).arg(used),
-                    c.redact(sql));
+        throw SqlText::parameterMismatch(params.size(), used, c.redact(sql));
     return changed;
 }
 

@@ -205,4 +205,10 @@ QString SqlText::baseTable(const QString& select)
     return name;
 }
 
+Error SqlText::parameterMismatch(qsizetype given, int marks, const QString& shownSql)
+{
+    return Error(ErrorKind::General,
+                 QStringLiteral("%1 parameters given, the statement has %2.").arg(given).arg(marks), shownSql);
+}
+
 } // namespace jov::data

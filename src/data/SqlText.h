@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/util/Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,9 @@ public:
     static QByteArray toNumberedParameters(const QString& sql, int* count = nullptr);
     // The number of "?" parameter marks.
     static int parameterCount(const QString& sql);
+    // The error for a statement given another number of values than it has marks; shownSql is
+    // the statement as an error may show it.
+    static Error parameterMismatch(qsizetype given, int marks, const QString& shownSql);
     // The statements of a script, split at the ";" between them (empty ones left out).
     static QStringList split(const QString& sql);
     // The first table after the outermost FROM, without its quotes; empty when there is none.

@@ -3,6 +3,7 @@
 #include "app/util/DayNumber.h"
 #include "data/Connection.h"
 #include "data/FieldValue.h"
+#include "data/SqlText.h"
 
 #include <sqlite3.h>
 
@@ -205,22 +206,24 @@ int SqliteEngine::execute(Connection& c, const QString& sql, const QVariantList&
         changed = sqlite3_changes(db);
     }
     if (used != params.size())
-        throw Error(ErrorKind::General,
-                    QStringLiteral("%1 parameters given, the statement has %2.").arg(params.size()).arg(used),
-                    sql);
+        throw SqlText::parameterMismatch(params.size(), used, sql);
     return changed;
+}
+
+void SqliteEngine::prepareSingle(const Connection& c, const QByteArray& utf8, Statement& out,
+                               const QVariantList& params, const QString& sql)
+{
+    int tail = 0;
+    const int used = prepare(c, utf8, 0, out, &tail, params, 0, sql);
+    if (used != params.size())
+        throw SqlText::parameterMismatch(params.size(), used, sql);
 }
 
 QVariant SqliteEngine::scalar(Connection& c, const QString& sql, const QVariantList& params)
 {
     const QByteArray utf8 = sql.toUtf8();
     Statement stmt;
-    int tail = 0;
-    const int used = prepare(c, utf8, 0, stmt, &tail, params, 0, sql);
-    if (used != params.size())
-        throw Error(ErrorKind::General,
-                    QStringLiteral("%1 parameters given, the statement has %2.").arg(params.size()).arg(used),
-                    sql);
+    prepareSingle(c, utf8, stmt, params, sql);
     if (!stmt.get() || !step(c, stmt.get(), sql))
         return QVariant();
     const QVariant v = columnValue(stmt.get(), 0, kindOfDeclaredType(sqlite3_column_decltype(stmt.get(), 0)));
@@ -284,12 +287,7 @@ std::unique_ptr<RowStore> SqliteEngine::load(Connection& c, const QString& sql, 
     sqlite3* db = c.sqliteHandle();
     const QByteArray utf8 = sql.toUtf8();
     Statement stmt;
-    int tail = 0;
-    const int used = prepare(c, utf8, 0, stmt, &tail, params, 0, sql);
-    if (used != params.size())
-        throw Error(ErrorKind::General,
-                    QStringLiteral("%1 parameters given, the statement has %2.").arg(params.size()).arg(used),
-                    sql);
+    prepareSingle(c, utf8, stmt, params, sql);
     sqlite3_stmt* st = stmt.get();
     const int n = st ? sqlite3_column_count(st) : 0;
     fields->clear();

@@ -46,6 +46,10 @@ public:
     // the UTF-8 text) and binds params starting at firstParam; returns how many it took.
     static int prepare(const Connection& c, const QByteArray& utf8, int offset, Statement& out, int* tail,
                        const QVariantList& params, int firstParam, const QString& sql);
+    // Prepares the first statement of sql with every value of params; throws when they differ
+    // in number from its marks.
+    static void prepareSingle(const Connection& c, const QByteArray& utf8, Statement& out, const QVariantList& params,
+                            const QString& sql);
     // Steps once; returns true for a row, false when done; throws on errors.
     static bool step(const Connection& c, sqlite3_stmt* stmt, const QString& sql);
 
