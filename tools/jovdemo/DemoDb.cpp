@@ -88,7 +88,7 @@ void DemoDb::open()
         fail(m_db.lastError(), QStringLiteral("Cannot open ") + m_target);
 }
 
-void DemoDb::exec(const QString& sql, const QVariantList& params)
+QSqlQuery DemoDb::query(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(m_db);
     if (!q.prepare(sql))
@@ -97,6 +97,12 @@ void DemoDb::exec(const QString& sql, const QVariantList& params)
         q.addBindValue(v);
     if (!q.exec())
         fail(q.lastError(), m_target, sql);
+    return q;
+}
+
+void DemoDb::exec(const QString& sql, const QVariantList& params)
+{
+    query(sql, params);
 }
 
 void DemoDb::run(const QString& sql)
@@ -108,13 +114,7 @@ void DemoDb::run(const QString& sql)
 
 QVariant DemoDb::scalar(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q(m_db);
-    if (!q.prepare(sql))
-        fail(q.lastError(), m_target, sql);
-    for (const QVariant& v : params)
-        q.addBindValue(v);
-    if (!q.exec())
-        fail(q.lastError(), m_target, sql);
+    QSqlQuery q = query(sql, params);
     return q.next() ? q.value(0) : QVariant();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -44,6 +45,7 @@ public:
 private:
     DemoDb(const QString& driver, bool sqlite, const QString& target);
     void open();
+    QSqlQuery query(const QString& sql, const QVariantList& params); // prepared, bound and run
 
     QString m_name;
     QSqlDatabase m_db;
