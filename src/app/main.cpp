@@ -1,7 +1,8 @@
-#include "app/CrashReport.h"
 #include "app/DiskSpaceWarning.h"
+#include "app/InstallSettings.h"
 #include "app/StartupInfo.h"
 #include "app/ui/AppArtwork.h"
+#include "app/ui/ErrorFilterWiring.h"
 #include "app/ui/JovApplication.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/MessageBoxPrompt.h"
@@ -9,6 +10,7 @@
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmSplash.h"
+#include "app/util/FatalSignals.h"
 #include "app/util/Platform.h"
 #include "data/ModDB.h"
 
@@ -38,8 +40,9 @@ int main(int argc, char** argv)
     if (startup.mustTerminate())
         return 0;
 
-    const QString lastCrash = CrashReport::takePrevious(startup.writableFolder);
-    platform::installCrashHandler(startup.writableFolder + CrashReport::kFileName);
+    const QString lastCrash =
+        FatalSignals::takeReport(startup.writableFolder, startup.versionText, startup.programFolder);
+    FatalSignals::install(startup.writableFolder, startup.versionText);
 
     MessageBoxPrompt messageBoxes;
     ProgressWindow progressWindow;
@@ -52,6 +55,10 @@ int main(int argc, char** argv)
 
     // The data module comes before the main window that borrows from it, and outlives it.
     data::TModDB dataModule;
+
+    ErrorFilterWiring errorFilter(dataModule, startup,
+                                  InstallSettings::load(startup.programFolder).supportAddress,
+                                  TfrmMain::kAppTitle, [&splash] { splash.hide(); });
 
     MainWindowContext context;
     context.startup = startup;
@@ -71,7 +78,7 @@ int main(int argc, char** argv)
 
     if (!lastCrash.isEmpty()) {
         QTimer::singleShot(0, &mainWindow, [lastCrash] {
-            prompt().note(CrashReport::message(lastCrash), TfrmMain::kAppTitle, Buttons::Ok, Icon::Warning);
+            prompt().note(FatalSignals::message(lastCrash), TfrmMain::kAppTitle, Buttons::Ok, Icon::Warning);
         });
     }
     return app.exec();

@@ -1,4 +1,3 @@
-#include "app/CrashReport.h"
 #include "app/DiskSpaceWarning.h"
 #include "app/LocationsFileSetup.h"
 #include "app/StartupInfo.h"
@@ -218,20 +217,4 @@ TEST(LocationsFileSetup, MissingTemplateAndListIsReported)
     touch(lf + "Locations.mdb");
     EXPECT_EQ(LocationsFileSetup::ensure(folderOf(program), lf, "Vantrel System").outcome,
               LocationsFileSetup::Outcome::Present);
-}
-
-TEST(CrashReport, ReportedOnceThenKept)
-{
-    QTemporaryDir dir;
-    const QString f = folderOf(dir);
-    EXPECT_TRUE(CrashReport::takePrevious(f).isEmpty());
-    touch(f + "LastCrash.Log", "older");
-    touch(f + "Crash.Log", "Fatal signal 11");
-    const QString kept = CrashReport::takePrevious(f);
-    EXPECT_EQ(kept, f + "LastCrash.Log");
-    EXPECT_FALSE(QFile::exists(f + "Crash.Log"));
-    QFile k(kept);
-    ASSERT_TRUE(k.open(QIODevice::ReadOnly));
-    EXPECT_EQ(k.readAll(), QByteArray("Fatal signal 11"));
-    EXPECT_TRUE(CrashReport::takePrevious(f).isEmpty());
 }
