@@ -3,6 +3,7 @@
 #include "app/StartupInfo.h"
 #include "app/UncaughtErrors.h"
 #include "app/util/FileHelpers.h"
+#include "app/util/Messages.h"
 #include "data/LastStatement.h"
 #include "data/ModDB.h"
 
