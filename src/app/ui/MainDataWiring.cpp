@@ -11,6 +11,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Platform.h"
 #include "app/util/Prompt.h"
+#include "data/LoadRetry.h"
 #include "data/LocationButtons.h"
 #include "data/LocationSelection.h"
 #include "data/ModDB.h"
@@ -66,6 +67,7 @@ MainDataWiring::~MainDataWiring()
     h.openDatabaseSelection = {};
     h.postPendingEdit = {};
     h.refresh = {};
+    h.requestPoll = {};
     for (int m : {msg::DatabaseSelection, msg::LocationButtons, msg::Requery})
         m_window.messages().removeHandler(m);
     if (m_busy)
@@ -112,6 +114,7 @@ void MainDataWiring::wireHooks()
     h.openDatabaseSelection = [this] { m_commands->databaseSelection(); };
     h.postPendingEdit = [this] { postPendingEdit(); };
     h.refresh = [this] { refresh(); };
+    h.requestPoll = [this] { data::retryLocationLoad(m_db.state); };
 }
 
 void MainDataWiring::wireMessages()

@@ -548,6 +548,9 @@ void TfrmMain::ChangeCntTimerTimer()
 }
 void TfrmMain::RequestTimerTimer()
 {
+    SuppressErrorBoxes background;
+    if (hooks().requestPoll)
+        hooks().requestPoll();
 }
 void TfrmMain::TerminateTimerTimer()
 {
