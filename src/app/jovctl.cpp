@@ -1,10 +1,14 @@
 // jovctl: the console tool. Global options come before the command; each command lives in
 // its own file in app/ctl/ and parses its own arguments.
+#include "base/FileHelpers.h"
+#include "base/StartupInfo.h"
 #include "app/ctl/CtlCommand.h"
 #include "app/ctl/CtlRegistry.h"
+#include "base/FatalSignals.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #include <algorithm>
@@ -24,7 +28,8 @@ void printUsage(QTextStream& s)
     for (const CtlCommand& c : CtlRegistry::all())
         width = std::max(width, qsizetype(qstrlen(c.name)));
     for (const CtlCommand& c : CtlRegistry::all())
-        s << "  " << QString::fromLatin1(c.name).leftJustified(width) << "  " << c.summary << '\n';
+        if (c.summary) // commands without a summary are for tests only
+            s << "  " << QString::fromLatin1(c.name).leftJustified(width) << "  " << c.summary << '\n';
     s << "\nRun 'jovctl COMMAND --help' for the arguments of a command.\n";
 }
 
@@ -70,6 +75,11 @@ int main(int argc, char** argv)
         return ExitUsage;
     }
     CtlEnvironment env{QDir(programFolder).absolutePath(), out, err};
+    QCoreApplication::setApplicationName(QStringLiteral("JOV"));
+    FatalSignals::install(
+        StartupInfo::writableFolderFor(files::withTrailingSeparator(env.programFolder),
+                                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)),
+        StartupInfo::versionTextOf(QStringLiteral(JOV_VERSION_STRING), nullptr));
     const int exit = command->run(args, env);
     out.flush();
     err.flush();

@@ -1,5 +1,8 @@
-#include "app/CrashReport.h"
 #include "app/DiskSpaceWarning.h"
+#include "base/InstallSettings.h"
+#include "base/StartupInfo.h"
+#include "base/ui/AppArtwork.h"
+#include "app/ui/ErrorFilterWiring.h"
 #include "app/ui/JovApplication.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/QuoteGridWiring.h"
@@ -7,10 +10,9 @@
 #include "app/ui/TfrmSplash.h"
 #include "base/FileHelpers.h"
 #include "base/Platform.h"
-#include "base/StartupInfo.h"
-#include "base/ui/AppArtwork.h"
 #include "base/ui/MessageBoxPrompt.h"
 #include "base/ui/ProgressWindow.h"
+#include "base/FatalSignals.h"
 #include "data/ModDB.h"
 
 #include <QStandardPaths>
@@ -39,8 +41,9 @@ int main(int argc, char** argv)
     if (startup.mustTerminate())
         return 0;
 
-    const QString lastCrash = CrashReport::takePrevious(startup.writableFolder);
-    platform::installCrashHandler(startup.writableFolder + CrashReport::kFileName);
+    const QString lastCrash =
+        FatalSignals::takeReport(startup.writableFolder, startup.versionText, startup.programFolder);
+    FatalSignals::install(startup.writableFolder, startup.versionText);
 
     MessageBoxPrompt messageBoxes;
     ProgressWindow progressWindow;
@@ -53,6 +56,10 @@ int main(int argc, char** argv)
 
     // The data module comes before the main window that borrows from it, and outlives it.
     TModDB dataModule;
+
+    ErrorFilterWiring errorFilter(dataModule, startup,
+                                  InstallSettings::load(startup.programFolder).supportAddress,
+                                  TfrmMain::kAppTitle, [&splash] { splash.hide(); });
 
     MainWindowContext context;
     context.startup = startup;
@@ -72,7 +79,7 @@ int main(int argc, char** argv)
 
     if (!lastCrash.isEmpty()) {
         QTimer::singleShot(0, &mainWindow, [lastCrash] {
-            prompt().note(CrashReport::message(lastCrash), TfrmMain::kAppTitle, Buttons::Ok, Icon::Warning);
+            prompt().note(FatalSignals::message(lastCrash), TfrmMain::kAppTitle, Buttons::Ok, Icon::Warning);
         });
     }
     return app.exec();

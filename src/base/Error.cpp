@@ -1,7 +1,5 @@
 #include "base/Error.h"
 
-#include "base/Platform.h"
-
 namespace jov {
 
 QString Error::patternOf(ErrorKind kind)
@@ -28,8 +26,31 @@ QString Error::patternOf(ErrorKind kind)
     return QString();
 }
 
+QString Error::kindName(ErrorKind kind)
+{
+    switch (kind) {
+    case ErrorKind::General:
+        return QStringLiteral("General");
+    case ErrorKind::DiskOrNetwork:
+        return QStringLiteral("DiskOrNetwork");
+    case ErrorKind::ConnectionLost:
+        return QStringLiteral("ConnectionLost");
+    case ErrorKind::Corrupt:
+        return QStringLiteral("Corrupt");
+    case ErrorKind::RowNotLocated:
+        return QStringLiteral("RowNotLocated");
+    case ErrorKind::Locked:
+        return QStringLiteral("Locked");
+    case ErrorKind::MissingObject:
+        return QStringLiteral("MissingObject");
+    case ErrorKind::InvalidInput:
+        return QStringLiteral("InvalidInput");
+    }
+    return QString();
+}
+
 Error::Error(ErrorKind kind, const QString& detail, const QString& statement)
-    : m_kind(kind), m_detail(detail), m_statement(statement), m_stack(platform::callStack(2))
+    : m_kind(kind), m_detail(detail), m_statement(statement), m_stack(CallStack::capture(1))
 {
     const QString pattern = patternOf(kind);
     m_text = pattern.isEmpty() ? detail : (detail.isEmpty() ? pattern : pattern + QLatin1Char(' ') + detail);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/CallStack.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,17 +34,20 @@ public:
     const QString& text() const { return m_text; }
     const QString& detail() const { return m_detail; }
     const QString& statement() const { return m_statement; }
-    const QStringList& callStack() const { return m_stack; }
+    // Resolved on request: names, files and lines of the frames where it was raised.
+    QStringList callStack() const { return m_stack.lines(); }
     const char* what() const noexcept override { return m_what.constData(); }
 
     static QString patternOf(ErrorKind kind);
+    // The kind as the error log names it ("DiskOrNetwork").
+    static QString kindName(ErrorKind kind);
 
 private:
     ErrorKind m_kind;
     QString m_detail;
     QString m_statement;
     QString m_text;
-    QStringList m_stack;
+    CallStack m_stack;
     QByteArray m_what;
 };
 

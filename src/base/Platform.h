@@ -7,7 +7,6 @@
 // lives behind this header and its one source file.
 namespace jov::platform {
 
-QStringList callStack(int skipFrames = 0);
 QString computerName();
 QString osName();
 // Free space of the volume holding path, in megabytes; -1 when unknown.
@@ -31,8 +30,5 @@ public:
 private:
     int m_fd = -1;
 };
-
-// Fatal signals write a crash log with an async-signal-safe handler; the next start reports it.
-void installCrashHandler(const QString& crashLogPath);
 
 } // namespace jov::platform

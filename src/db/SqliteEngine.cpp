@@ -5,6 +5,8 @@
 #include "db/FieldValue.h"
 #include "db/SqlText.h"
 
+#include <QDir>
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -159,6 +161,14 @@ int SqliteEngine::prepare(const Connection& c, const QByteArray& utf8, int offse
                           const QVariantList& params, int firstParam, const QString& sql)
 {
     sqlite3* db = c.sqliteHandle();
+    // An open file keeps being readable after its folder is removed or the file replaced:
+    // without this check the program would go on showing and writing a file nobody sees.
+    int moved = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+        throw Error(ErrorKind::DiskOrNetwork,
+                    QStringLiteral("%1: the file is no longer where it was opened.")
+                        .arg(QDir::toNativeSeparators(c.info().filePath)),
+                    sql);
     const char* start = utf8.constData() + offset;
     const char* rest = nullptr;
     const int rc = sqlite3_prepare_v2(db, start, static_cast<int>(utf8.size() - offset), out.out(), &rest);

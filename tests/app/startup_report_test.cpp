@@ -1,5 +1,4 @@
 // What the program start reports: a crash of the previous run and a disk running full.
-#include "app/CrashReport.h"
 #include "app/DiskSpaceWarning.h"
 
 #include <QFile>
@@ -53,20 +52,4 @@ TEST(DiskSpaceWarning, WordingByFolderKindAndSpace)
     for (const Case& c : cases)
         EXPECT_EQ(DiskSpaceWarning::lines(c.in), c.lines) << c.name;
     EXPECT_EQ(DiskSpaceWarning::driveOf(QStringLiteral("d:\\JOV\\")), QStringLiteral("D"));
-}
-
-TEST(CrashReport, ReportedOnceThenKept)
-{
-    QTemporaryDir dir;
-    const QString f = folderOf(dir);
-    EXPECT_TRUE(CrashReport::takePrevious(f).isEmpty());
-    touch(f + "LastCrash.Log", "older");
-    touch(f + "Crash.Log", "Fatal signal 11");
-    const QString kept = CrashReport::takePrevious(f);
-    EXPECT_EQ(kept, f + "LastCrash.Log");
-    EXPECT_FALSE(QFile::exists(f + "Crash.Log"));
-    QFile k(kept);
-    ASSERT_TRUE(k.open(QIODevice::ReadOnly));
-    EXPECT_EQ(k.readAll(), QByteArray("Fatal signal 11"));
-    EXPECT_TRUE(CrashReport::takePrevious(f).isEmpty());
 }

@@ -9,13 +9,14 @@
 #include "base/UncaughtErrors.h"
 #include "base/UserIdentity.h"
 #include "base/ui/ProgressWindow.h"
+#include "data/LoadRetry.h"
+#include "locations/LocationButtons.h"
+#include "locations/LocationSelection.h"
 #include "data/ModDB.h"
 #include "data/QuoteLoader.h"
 #include "data/Schema.h"
-#include "locations/LocationButtons.h"
 #include "locations/LocationListOpener.h"
 #include "locations/LocationLoader.h"
-#include "locations/LocationSelection.h"
 #include "locations/ui/LocationButtonsBar.h"
 #include "locations/ui/LocationCommands.h"
 
@@ -74,6 +75,7 @@ MainDataWiring::~MainDataWiring()
     h.openDatabaseSelection = {};
     h.postPendingEdit = {};
     h.refresh = {};
+    h.requestPoll = {};
     for (int m : {msg::DatabaseSelection, msg::LocationButtons, msg::Requery})
         m_window.messages().removeHandler(m);
     if (m_busy)
@@ -120,6 +122,7 @@ void MainDataWiring::wireHooks()
     h.openDatabaseSelection = [this] { m_commands->databaseSelection(); };
     h.postPendingEdit = [this] { postPendingEdit(); };
     h.refresh = [this] { refresh(); };
+    h.requestPoll = [this] { retryLocationLoad(m_db.state); };
 }
 
 void MainDataWiring::wireMessages()

@@ -38,6 +38,9 @@ struct MainWindowHooks
 
     // The refresh image of the title strip.
     std::function<void()> refresh;
+
+    // Timers: the request poll's part that recovers a location after a disk or network error.
+    std::function<void()> requestPoll;
 };
 
 } // namespace jov

@@ -535,6 +535,9 @@ void TfrmMain::ChangeCntTimerTimer()
 }
 void TfrmMain::RequestTimerTimer()
 {
+    SuppressErrorBoxes background;
+    if (hooks().requestPoll)
+        hooks().requestPoll();
 }
 void TfrmMain::TerminateTimerTimer()
 {
