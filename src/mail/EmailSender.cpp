@@ -4,7 +4,7 @@
 
 #include <QDebug>
 
-namespace jov::mail {
+namespace jov {
 
 const QString EmailSender::kNotClosedCleanly =
     QStringLiteral("Connection to SMTP server not closed cleanly.");
@@ -60,4 +60,4 @@ bool EmailSender::send(const QString& subject, const QString& body, const QStrin
     return false;
 }
 
-} // namespace jov::mail
+} // namespace jov

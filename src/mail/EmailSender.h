@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace jov::mail {
+namespace jov {
 
 // The one routine every message of the program leaves through (status reports, follow-up
 // reminders, the console's test message). It blocks until the server has answered.
@@ -44,4 +44,4 @@ private:
     QString m_errorLogPath;
 };
 
-} // namespace jov::mail
+} // namespace jov

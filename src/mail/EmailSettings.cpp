@@ -1,10 +1,10 @@
 #include "mail/EmailSettings.h"
 
-#include "app/InstallSettings.h"
-#include "app/Settings.h"
+#include "base/InstallSettings.h"
+#include "base/Settings.h"
 #include "mail/SecretStore.h"
 
-namespace jov::mail {
+namespace jov {
 
 const QString EmailSettings::kDefaultPort = QStringLiteral("25");
 
@@ -100,4 +100,4 @@ std::optional<SmtpSettings> EmailSettings::serverInUse(const MailInstallation& i
     return s;
 }
 
-} // namespace jov::mail
+} // namespace jov

@@ -9,10 +9,6 @@
 namespace jov {
 class Settings;
 struct InstallSettings;
-} // namespace jov
-
-namespace jov::mail {
-
 class SecretStore;
 
 // What the installation decides about mail: the company relay and how far TLS peers are
@@ -63,4 +59,4 @@ struct EmailSettings
                                             QString* problem = nullptr) const;
 };
 
-} // namespace jov::mail
+} // namespace jov

@@ -6,7 +6,7 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
-namespace jov::mail {
+namespace jov {
 
 const QString MailErrorLog::kFileName = QStringLiteral("errorLog.xml");
 
@@ -64,4 +64,4 @@ QString MailErrorLog::write(const QString& folder, const QString& fallbackFolder
     return QString();
 }
 
-} // namespace jov::mail
+} // namespace jov

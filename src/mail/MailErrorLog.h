@@ -4,7 +4,7 @@
 
 #include <QDateTime>
 
-namespace jov::mail {
+namespace jov {
 
 // The report of a failed send, "errorLog.xml", overwritten at each failure. It names the
 // server, the message's envelope, the reason and the protocol exchange; the password
@@ -24,4 +24,4 @@ public:
                            const QDateTime& when);
 };
 
-} // namespace jov::mail
+} // namespace jov

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace jov::mail {
+namespace jov {
 
 QString MailMessage::problem() const
 {
@@ -104,4 +104,4 @@ QString MailMessage::attachmentName(const QString& path)
     return name.isEmpty() ? QStringLiteral("attachment") : name;
 }
 
-} // namespace jov::mail
+} // namespace jov

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace jov::mail {
+namespace jov {
 
 // One outgoing message: plain UTF-8 text and at most one attached file. Values may come
 // from tables and user input, so everything that reaches a header goes through
@@ -34,4 +34,4 @@ struct MailMessage
     static QString attachmentName(const QString& path);
 };
 
-} // namespace jov::mail
+} // namespace jov

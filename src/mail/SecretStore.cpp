@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace jov::mail {
+namespace jov {
 
 namespace {
 
@@ -145,4 +145,4 @@ std::unique_ptr<SecretStore> openSecretStore(const QString& userDataFolder)
     return std::make_unique<FileSecretStore>(QDir(userDataFolder).filePath(FileSecretStore::kFileName));
 }
 
-} // namespace jov::mail
+} // namespace jov

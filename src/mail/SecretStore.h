@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace jov::mail {
+namespace jov {
 
 // Where secrets such as the SMTP password are kept, outside the settings file.
 class SecretStore
@@ -53,4 +53,4 @@ public:
 // warning() says so.
 std::unique_ptr<SecretStore> openSecretStore(const QString& userDataFolder);
 
-} // namespace jov::mail
+} // namespace jov

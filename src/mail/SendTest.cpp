@@ -1,7 +1,7 @@
 #include "mail/SendTest.h"
 
-#include "app/InstallSettings.h"
-#include "app/Settings.h"
+#include "base/InstallSettings.h"
+#include "base/Settings.h"
 #include "mail/EmailSender.h"
 #include "mail/SecretStore.h"
 
@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QSysInfo>
 
-namespace jov::mail {
+namespace jov {
 
 SendTestOutcome sendTestMessage(const SendTestRequest& request, SmtpTransport& transport)
 {
@@ -52,4 +52,4 @@ SendTestOutcome sendTestMessage(const SendTestRequest& request, SmtpTransport& t
     return outcome;
 }
 
-} // namespace jov::mail
+} // namespace jov

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace jov::mail {
+namespace jov {
 
 // One test message through the program's own send routine, with the user's settings file,
 // the installation file and the password from the secret store (or given).
@@ -32,4 +32,4 @@ struct SendTestOutcome
 
 SendTestOutcome sendTestMessage(const SendTestRequest& request, SmtpTransport& transport);
 
-} // namespace jov::mail
+} // namespace jov

@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-namespace jov::mail {
+namespace jov {
 
 namespace {
 
@@ -224,4 +224,4 @@ SmtpResult SmtpSender::send(const SmtpSettings& settings, const MailMessage& mes
     return result;
 }
 
-} // namespace jov::mail
+} // namespace jov

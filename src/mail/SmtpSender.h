@@ -2,7 +2,7 @@
 
 #include "mail/SmtpTransport.h"
 
-namespace jov::mail {
+namespace jov {
 
 // SMTP through libcurl: implicit TLS or STARTTLS, AUTH LOGIN, a plain UTF-8 text part and
 // one attached file (MIME). Blocks until the server has answered or a time-out ends it.
@@ -15,4 +15,4 @@ public:
     static QString redact(const QString& text, const QString& password);
 };
 
-} // namespace jov::mail
+} // namespace jov

@@ -1,6 +1,6 @@
 #include "mail/SmtpSettings.h"
 
-namespace jov::mail {
+namespace jov {
 
 QString SmtpSettings::url() const
 {
@@ -26,4 +26,4 @@ QString securityName(SmtpSecurity security)
     return QString();
 }
 
-} // namespace jov::mail
+} // namespace jov

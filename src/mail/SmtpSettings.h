@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace jov::mail {
+namespace jov {
 
 enum class SmtpSecurity {
     None,     // plain SMTP
@@ -30,4 +30,4 @@ struct SmtpSettings
 
 QString securityName(SmtpSecurity security);
 
-} // namespace jov::mail
+} // namespace jov

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-namespace jov::mail {
+namespace jov {
 
 // What became of one message.
 struct SmtpResult
@@ -28,4 +28,4 @@ public:
     virtual SmtpResult send(const SmtpSettings& settings, const MailMessage& message) = 0;
 };
 
-} // namespace jov::mail
+} // namespace jov

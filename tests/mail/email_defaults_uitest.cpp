@@ -1,4 +1,4 @@
-#include "app/util/Messages.h"
+#include "base/Messages.h"
 #include "mail/ui/TfrmEmailDefaults.h"
 #include "support/EventWait.h"
 #include "support/ScriptedPrompt.h"
@@ -36,9 +36,9 @@ public:
     std::vector<int> numbers;
 };
 
-mail::EmailSettings identity()
+EmailSettings identity()
 {
-    mail::EmailSettings e;
+    EmailSettings e;
     e.name = QStringLiteral("Ann");
     e.address = QStringLiteral("ann@example.com");
     return e;
@@ -90,7 +90,7 @@ TEST(TfrmEmailDefaults, AnEmptyNameOrAddressKeepsTheWindowOpen)
 {
     for (const auto& [name, address] : {std::pair{"Ann", "  "}, std::pair{" ", "ann@example.com"}}) {
         test::ScriptedPrompt prompt;
-        mail::EmailSettings e = identity();
+        EmailSettings e = identity();
         e.name = QString::fromLatin1(name);
         e.address = QString::fromLatin1(address);
         TfrmEmailDefaults window(e, kRelay);
@@ -120,7 +120,7 @@ TEST(TfrmEmailDefaults, ClosingTakesTheValuesAsTheRulesSay)
         window.edtOutgoingServerPassword->setText(QStringLiteral("pw"));
         window.btnExit->click();
         ASSERT_FALSE(window.isVisible());
-        const mail::EmailSettings& s = window.settings();
+        const EmailSettings& s = window.settings();
         EXPECT_EQ(s.name, QStringLiteral("Ann Lee"));
         EXPECT_TRUE(s.useCustom);
         EXPECT_EQ(s.host, kRelay);
@@ -129,7 +129,7 @@ TEST(TfrmEmailDefaults, ClosingTakesTheValuesAsTheRulesSay)
         EXPECT_EQ(s.account, QStringLiteral("ann"));
         EXPECT_EQ(s.password, QStringLiteral("pw"));
     }
-    mail::EmailSettings on = identity();
+    EmailSettings on = identity();
     on.useCustom = true;
     on.host = QStringLiteral("smtp.own.test");
     on.port = QStringLiteral("587");
@@ -143,7 +143,7 @@ TEST(TfrmEmailDefaults, ClosingTakesTheValuesAsTheRulesSay)
     window.chkCustomSMTP->setChecked(false);
     window.findChild<QAbstractButton*>("imgClose")->click();
     ASSERT_FALSE(window.isVisible());
-    const mail::EmailSettings& s = window.settings();
+    const EmailSettings& s = window.settings();
     EXPECT_FALSE(s.useCustom || s.ssl || s.auth);
     EXPECT_EQ(s.host, kRelay);
     EXPECT_EQ(s.port, QStringLiteral("25"));
@@ -155,7 +155,7 @@ TEST(TfrmEmailDefaults, ASuspensionClosesWithoutTheCheckAndAsksToCloseTheDatabas
 {
     test::ScriptedPrompt prompt;
     MessageRecorder mainWindow;
-    mail::EmailSettings e;
+    EmailSettings e;
     e.name = QStringLiteral(" Ann ");
     TfrmEmailDefaults window(e, kRelay);
     window.closeCheckTimer()->setInterval(10);

@@ -1,5 +1,5 @@
 #include "LoopbackSmtp.h"
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "mail/EmailSender.h"
 #include "mail/MailErrorLog.h"
 #include "mail/SecretStore.h"
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
-using namespace jov::mail;
 using jov::test::LoopbackSmtp;
 
 namespace {

@@ -79,9 +79,8 @@ TEST_F(SendTestCommand, SendsWithThePasswordFromTheStoreOrStandardInput)
     writeSettings(server.port(), true);
 
     // The program's own store: no keyring in this environment, so the private file.
-    mail::FileSecretStore store(
-        QDir(data.path()).filePath(QStringLiteral("JOV/") + mail::FileSecretStore::kFileName));
-    ASSERT_TRUE(store.write(mail::SecretStore::kSmtpPasswordKey, QStringLiteral("Pw-9")));
+    FileSecretStore store(QDir(data.path()).filePath(QStringLiteral("JOV/") + FileSecretStore::kFileName));
+    ASSERT_TRUE(store.write(SecretStore::kSmtpPasswordKey, QStringLiteral("Pw-9")));
     const Run stored = jovctl({QStringLiteral("--to"), QStringLiteral("boss@example.org")});
     EXPECT_EQ(stored.exit, 0) << stored.err.toStdString();
     EXPECT_TRUE(stored.out.contains(QLatin1String("Sent to boss@example.org via 127.0.0.1:")))
@@ -97,7 +96,7 @@ TEST_F(SendTestCommand, SendsWithThePasswordFromTheStoreOrStandardInput)
     EXPECT_EQ(typed.exit, 1);
     EXPECT_TRUE(typed.err.contains(QLatin1String("535"))) << typed.err.toStdString();
     EXPECT_FALSE(typed.err.contains(QLatin1String("Wrong-1")));
-    const QString log = QDir(program.path()).filePath(mail::MailErrorLog::kFileName);
+    const QString log = QDir(program.path()).filePath(MailErrorLog::kFileName);
     EXPECT_TRUE(typed.err.contains(log)) << typed.err.toStdString();
     QFile report(log);
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace jov::mail;
+using namespace jov;
 using jov::test::LoopbackSmtp;
 
 namespace {

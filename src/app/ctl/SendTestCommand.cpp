@@ -1,6 +1,6 @@
-#include "app/StartupInfo.h"
 #include "app/ctl/CtlCommandLine.h"
 #include "app/ctl/CtlRegistry.h"
+#include "base/StartupInfo.h"
 #include "mail/SendTest.h"
 #include "mail/SmtpSender.h"
 
@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -51,7 +51,7 @@ int run(const QStringList& args, CtlEnvironment& env)
     if (parser.value(QStringLiteral("to")).trimmed().isEmpty())
         return line.usageError(QStringLiteral("--to ADDRESS is required."), env);
 
-    mail::SendTestRequest request;
+    SendTestRequest request;
     request.to = parser.value(QStringLiteral("to")).trimmed();
     request.programFolder = env.programFolder;
     request.settingsPath = parser.isSet(QStringLiteral("settings"))
@@ -72,8 +72,8 @@ int run(const QStringList& args, CtlEnvironment& env)
         request.password = QString::fromUtf8(bytes);
     }
 
-    mail::SmtpSender smtp;
-    const mail::SendTestOutcome outcome = mail::sendTestMessage(request, smtp);
+    SmtpSender smtp;
+    const SendTestOutcome outcome = sendTestMessage(request, smtp);
     if (!outcome.warning.isEmpty())
         env.err << "jovctl send-test: " << outcome.warning << Qt::endl;
     for (const QString& note : outcome.notes)
@@ -93,4 +93,4 @@ const CtlRegistration registration{
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

@@ -1,6 +1,6 @@
 #include "mail/ui/TfrmEmailDefaults.h"
 
-#include "app/util/Prompt.h"
+#include "base/Prompt.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -26,7 +26,7 @@ QLabel* note(const QString& text, QWidget* parent)
 
 } // namespace
 
-TfrmEmailDefaults::TfrmEmailDefaults(const mail::EmailSettings& current, const QString& builtInHost,
+TfrmEmailDefaults::TfrmEmailDefaults(const EmailSettings& current, const QString& builtInHost,
                                      const QString& storeWarning, QWidget* parent)
     : SecondaryWindow(parent, QStringLiteral("Email Parameters"), QStringLiteral("Email Parameters")),
       m_builtInHost(builtInHost), m_settings(current)
@@ -78,7 +78,7 @@ TfrmEmailDefaults::TfrmEmailDefaults(const mail::EmailSettings& current, const Q
     auto* server = new QFormLayout;
     edtHost = new QLineEdit(current.useCustom ? current.host : builtInHost, grbSMTP);
     edtHost->setObjectName(QStringLiteral("edtHost"));
-    edtPort = new QLineEdit(current.useCustom ? current.port : mail::EmailSettings::kDefaultPort, grbSMTP);
+    edtPort = new QLineEdit(current.useCustom ? current.port : EmailSettings::kDefaultPort, grbSMTP);
     edtPort->setObjectName(QStringLiteral("edtPort"));
     edtPort->setMaxLength(5);
     edtPort->setMaximumWidth(70);
@@ -135,9 +135,9 @@ void TfrmEmailDefaults::showCustom(bool on)
     adjustSize();
 }
 
-mail::EmailSettings TfrmEmailDefaults::typed() const
+EmailSettings TfrmEmailDefaults::typed() const
 {
-    mail::EmailSettings e = m_settings;
+    EmailSettings e = m_settings;
     e.name = edtName->text();
     e.address = edtEmail->text();
     e.useCustom = chkCustomSMTP->isChecked();

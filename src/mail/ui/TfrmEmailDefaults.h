@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/SecondaryWindow.h"
+#include "base/ui/SecondaryWindow.h"
 #include "mail/EmailSettings.h"
 
 class QCheckBox;
@@ -20,11 +20,11 @@ class TfrmEmailDefaults : public SecondaryWindow
     Q_OBJECT
 public:
     // storeWarning: shown under the password when it is kept in a plain file.
-    TfrmEmailDefaults(const mail::EmailSettings& current, const QString& builtInHost,
+    TfrmEmailDefaults(const EmailSettings& current, const QString& builtInHost,
                       const QString& storeWarning = QString(), QWidget* parent = nullptr);
 
     // The values as the window closed: trimmed, completed and cleared as the rules say.
-    const mail::EmailSettings& settings() const { return m_settings; }
+    const EmailSettings& settings() const { return m_settings; }
 
     void done(int result) override;
 
@@ -48,10 +48,10 @@ protected:
 
 private:
     void showCustom(bool on);
-    mail::EmailSettings typed() const;
+    EmailSettings typed() const;
 
     QString m_builtInHost;
-    mail::EmailSettings m_settings;
+    EmailSettings m_settings;
 };
 
 } // namespace jov
