@@ -7,6 +7,8 @@ JOV_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsqlite3-dev libpq-dev libbackward-cpp-dev libdw-dev
+  libsqlite3-dev libpq-dev libcurl4-openssl-dev qtkeychain-qt6-dev
+  python3-aiosmtpd openssl
   libgtest-dev libbenchmark-dev
   postgresql
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra

@@ -4,6 +4,7 @@
 #include "base/PasswordHash.h"
 
 #include <QDir>
+#include <QStringList>
 
 namespace jov {
 
@@ -67,6 +68,10 @@ InstallSettings InstallSettings::load(const QString& programFolder)
     read("Server", "Database", s.sqlDatabase);
     read("Server", "Password", s.sqlPassword);
     read("Mail", "Host", s.mailHost);
+    read("Mail", "CaFile", s.mailCaFile);
+    QString verifyPeer;
+    read("Mail", "VerifyPeer", verifyPeer);
+    s.mailVerifyPeer = !QStringList{"no", "false", "0", "off"}.contains(verifyPeer.toLower());
     read("Mail", "SupportAddress", s.supportAddress);
     read("Mail", "PasscodeContactAddress", s.passcodeContactAddress);
     read("Mail", "SysAdminAddress", s.sysAdminAddress);

@@ -21,6 +21,10 @@ struct InstallSettings
 
     // Mail and the addresses named in messages.
     QString mailHost;
+    // TLS peers of the mail server are verified unless VerifyPeer is "no" (a relay with a
+    // self-signed certificate); CaFile names extra trusted certificates (PEM) instead.
+    bool mailVerifyPeer = true;
+    QString mailCaFile;
     QString supportAddress;
     QString passcodeContactAddress;
     QString sysAdminAddress;

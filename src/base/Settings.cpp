@@ -325,13 +325,15 @@ bool Settings::load()
     if (store.status() != QSettings::NoError)
         return false;
 
-    // Without a custom mail server its host and port are not read: the company host applies.
+    // Without a custom mail server its values are not read: the company host applies.
     QVariant useCustom;
     if (store.contains(storageKey(entry(Key::EmailSMTPuseCustom))))
         useCustom = fromStored(SettingType::Boolean, store.value(storageKey(entry(Key::EmailSMTPuseCustom))))
                         .value_or(QVariant(false));
     for (const Entry& e : table()) {
-        if (!useCustom.toBool() && (e.key == Key::EmailSMTPHost || e.key == Key::EmailSMTPPort))
+        if (!useCustom.toBool() && (e.key == Key::EmailSMTPHost || e.key == Key::EmailSMTPPort ||
+                                    e.key == Key::EmailSMTPSSL || e.key == Key::EmailSMTPAuthorization ||
+                                    e.key == Key::EmailSMTPAuthAccount))
             continue;
         const QString k = storageKey(e);
         if (!store.contains(k))
