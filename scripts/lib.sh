@@ -6,7 +6,7 @@ JOV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOV_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libsqlite3-dev libpq-dev
+  libsqlite3-dev libpq-dev libcurl4-openssl-dev libarchive-dev
   libgtest-dev libbenchmark-dev
   postgresql
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra
