@@ -9,6 +9,7 @@
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmSplash.h"
+#include "app/ui/UpdateWiring.h"
 #include "app/util/Platform.h"
 #include "data/ModDB.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
     mainWindow.setSplash(&splash);
     MainDataWiring dataWiring(dataModule, mainWindow, &progressWindow);
     QuoteGridWiring gridWiring(dataModule, mainWindow, dataWiring);
+    new UpdateWiring(mainWindow, &progressWindow); // owned by the window
     QObject::connect(&mainWindow, &TfrmMain::closing, &mainWindow, [&progressWindow] {
         progressWindow.setEnding(true);
         progressWindow.close();

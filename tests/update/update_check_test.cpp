@@ -1,5 +1,6 @@
 #include "support/ScriptedPrompt.h"
 #include "update/FakeFetcher.h"
+#include "update/ProxyPromptFetcher.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateFlow.h"
 #include "update/UpdateSettingsStore.h"
@@ -239,4 +240,42 @@ TEST_F(UpdateCheckTest, InstallLatestStartsTheUpdaterWithLatest)
     EXPECT_TRUE(log.startedArgs.contains(QStringLiteral("--latest")));
     EXPECT_TRUE(log.startedArgs.contains(QStringLiteral("--beta")));
     EXPECT_EQ(log.events.last(), QStringLiteral("close"));
+}
+
+TEST_F(UpdateCheckTest, UnreachableProxyAsksOnceForAnother)
+{
+    struct ProxyFetcher final : HttpFetcher
+    {
+        QString proxy;
+        int calls = 0;
+        FetchResult fetch(const QString&, const QString& target, const FetchProgress&) override
+        {
+            ++calls;
+            FetchResult r;
+            r.proxyFailed = proxy != QStringLiteral("good.proxy:80");
+            r.ok = !r.proxyFailed;
+            if (r.ok) {
+                QFile f(target);
+                f.open(QIODevice::WriteOnly);
+                f.write(kVersions);
+            }
+            return r;
+        }
+        void setManualProxy(const QString& p) override { proxy = p; }
+    } inner;
+    QString remembered;
+    ProxyPromptFetcher fetcher(inner, QStringLiteral("proxy.example:8080"), QString(),
+                               [&](const QString& p) { remembered = p; });
+    prompts.reply(QStringLiteral("good.proxy"));
+    EXPECT_TRUE(fetcher.fetch(QStringLiteral("http://x/Versions.txt"), dir.filePath(QStringLiteral("v"))).ok);
+    EXPECT_EQ(prompts.captions(), QStringList{QStringLiteral("Proxy info")});
+    EXPECT_EQ(prompts.texts(),
+              QStringList{QStringLiteral("Enter the proxy address and port (e.g. proxy.example:8080)")});
+    EXPECT_EQ(remembered, QStringLiteral("good.proxy:80"));
+
+    // Asked once per run only.
+    inner.proxy = QStringLiteral("bad");
+    EXPECT_FALSE(
+        fetcher.fetch(QStringLiteral("http://x/Versions.txt"), dir.filePath(QStringLiteral("v"))).ok);
+    EXPECT_EQ(prompts.shown().size(), 1u);
 }
