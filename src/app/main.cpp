@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     mainWindow.setSplash(&splash);
     MainDataWiring dataWiring(dataModule, mainWindow, &progressWindow);
     QuoteGridWiring gridWiring(dataModule, mainWindow, dataWiring);
-    new UpdateWiring(mainWindow, &progressWindow); // owned by the window
+    new UpdateWiring(mainWindow, &progressWindow, QStringLiteral(JOV_VERSION_STRING)); // owned by the window
     QObject::connect(&mainWindow, &TfrmMain::closing, &mainWindow, [&progressWindow] {
         progressWindow.setEnding(true);
         progressWindow.close();

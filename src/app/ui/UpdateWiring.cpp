@@ -23,8 +23,9 @@ namespace {
 const QString kProxySetting = QStringLiteral("Settings/UpdateProxy");
 }
 
-UpdateWiring::UpdateWiring(TfrmMain& window, ProgressWindow* progressWindow)
-    : QObject(&window), m_window(window), m_progressWindow(progressWindow), m_curl(UpdateFlow::kProgramName)
+UpdateWiring::UpdateWiring(TfrmMain& window, ProgressWindow* progressWindow, const QString& fileVersion)
+    : QObject(&window), m_window(window), m_progressWindow(progressWindow), m_curl(UpdateFlow::kProgramName),
+      m_own(OwnVersion::fromFileVersion(fileVersion))
 {
     MainMenus& menus = window.menus();
     m_installLatest = new QAction(QStringLiteral("Install latest version"), menus.mnuHelp);
@@ -64,7 +65,7 @@ UpdateEnvironment UpdateWiring::environment()
     UpdateEnvironment env;
     env.programFolder = s.programFolder;
     env.servers = {m_window.install().updateServer, m_window.install().alternateUpdateServer};
-    env.own = OwnVersion::fromFileVersion(QStringLiteral(JOV_VERSION_STRING));
+    env.own = m_own;
     env.sharedProgram = s.sharedProgram;
     env.externalFilesInstalled = updatesettings::externalFilesInstalled(
         settingsPath, QFileInfo(settingsPath).dir().filePath(TfrmMain::kAppTitle + QStringLiteral(".ini")));

@@ -21,7 +21,8 @@ class UpdateWiring : public QObject
 {
     Q_OBJECT
 public:
-    UpdateWiring(TfrmMain& window, ProgressWindow* progressWindow);
+    // fileVersion: this program's version a.b.c.d.
+    UpdateWiring(TfrmMain& window, ProgressWindow* progressWindow, const QString& fileVersion);
     ~UpdateWiring() override;
 
     QAction* mnuHelpInstalllatestversion() const { return m_installLatest; }
@@ -40,6 +41,7 @@ private:
     QAction* m_installLatest = nullptr;
     CurlFetcher m_curl;
     std::unique_ptr<ProxyPromptFetcher> m_fetcher;
+    OwnVersion m_own;
     bool m_startupDone = false;
     bool m_running = false;
 };
