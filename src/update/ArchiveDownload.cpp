@@ -1,6 +1,6 @@
 #include "update/ArchiveDownload.h"
 
-#include "app/util/Prompt.h"
+#include "base/Prompt.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "update/ProgramSwap.h"
 
-#include "app/util/Platform.h"
+#include "base/Platform.h"
 #include "update/ArchiveDownload.h"
 #include "update/ArchiveUnpack.h"
 

@@ -1,6 +1,6 @@
 #include "update/ProxyPromptFetcher.h"
 
-#include "app/util/Prompt.h"
+#include "base/Prompt.h"
 
 namespace jov {
 

@@ -1,6 +1,6 @@
 #include "update/UpdateCheck.h"
 
-#include "app/util/Prompt.h"
+#include "base/Prompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "update/UpdateFlow.h"
 
-#include "app/util/Prompt.h"
+#include "base/Prompt.h"
 #include "update/ArchiveDownload.h"
 #include "update/UpdateSettingsStore.h"
 

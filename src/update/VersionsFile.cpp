@@ -1,6 +1,6 @@
 #include "update/VersionsFile.h"
 
-#include "app/util/IniFile.h"
+#include "base/IniFile.h"
 
 #include <QFile>
 

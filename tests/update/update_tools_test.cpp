@@ -1,4 +1,4 @@
-#include "app/util/Platform.h"
+#include "base/Platform.h"
 #include "update/ProgramSwap.h"
 #include "update/UpdateServerFixture.h"
 

@@ -1,10 +1,10 @@
-#include "app/InstallSettings.h"
 #include "app/ctl/CtlCommandLine.h"
 #include "app/ctl/CtlRegistry.h"
+#include "base/InstallSettings.h"
 #include "update/CurlFetcher.h"
 #include "update/HeadlessCheck.h"
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -50,4 +50,4 @@ const CtlRegistration registration{{"check-update", "ask the update server for a
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

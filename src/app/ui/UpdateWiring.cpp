@@ -2,8 +2,8 @@
 
 #include "app/ExeUsersFile.h"
 #include "app/ui/MainMenus.h"
-#include "app/ui/ProgressWindow.h"
 #include "app/ui/TfrmMain.h"
+#include "base/ui/ProgressWindow.h"
 #include "update/UpdateSettingsStore.h"
 
 #include <QAction>
