@@ -6,9 +6,10 @@ JOV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOV_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libsqlite3-dev libpq-dev libbackward-cpp-dev libdw-dev
-  libsqlite3-dev libpq-dev libcurl4-openssl-dev qtkeychain-qt6-dev
-  python3-aiosmtpd openssl
+  libsqlite3-dev libpq-dev
+  libbackward-cpp-dev libdw-dev
+  libcurl4-openssl-dev qtkeychain-qt6-dev python3-aiosmtpd openssl
+  libarchive-dev
   libgtest-dev libbenchmark-dev
   postgresql
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra

@@ -8,6 +8,7 @@
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmSplash.h"
+#include "app/ui/UpdateWiring.h"
 #include "base/FileHelpers.h"
 #include "base/Platform.h"
 #include "base/ui/MessageBoxPrompt.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     mainWindow.setSplash(&splash);
     MainDataWiring dataWiring(dataModule, mainWindow, &progressWindow);
     QuoteGridWiring gridWiring(dataModule, mainWindow, dataWiring);
+    new UpdateWiring(mainWindow, &progressWindow, QStringLiteral(JOV_VERSION_STRING)); // owned by the window
     QObject::connect(&mainWindow, &TfrmMain::closing, &mainWindow, [&progressWindow] {
         progressWindow.setEnding(true);
         progressWindow.close();
