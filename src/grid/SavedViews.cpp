@@ -10,6 +10,7 @@ namespace jov::grid {
 
 namespace {
 
+constexpr int kEnd = 1 << 20; // moveColumn clamps: the end of the row
 const QString kAdvancedSuffix = QStringLiteral("_Adv");
 
 void call(const std::function<void()>& f)
@@ -350,7 +351,7 @@ void SavedViews::repairBands(GridColumns& columns)
                 continue;
             const int formerRow = col.place.row;
             const std::vector<int> firstRow = columns.rowColumns(target, 0);
-            columns.moveColumn(c, {target, 0, static_cast<int>(firstRow.size())});
+            columns.moveColumn(c, {target, 0, kEnd});
             if (formerRow > 0 && !firstRow.empty()) {
                 const int last = firstRow.back();
                 columns.moveColumn(last, {target, formerRow,
