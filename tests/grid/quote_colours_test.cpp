@@ -91,3 +91,31 @@ TEST(QuoteColours, StoreCopiesEveryStyleIntoTheUsersSettings)
     EXPECT_EQ(settings.integer(Key::ColorUndetermined), 5);
     EXPECT_EQ(settings.integer(Key::ColorPipePercent), 6);
 }
+
+#include "grid/QuoteLegendLayout.h"
+
+TEST(QuoteLegendLayout, HiddenStatusColumnsCloseTheGap)
+{
+    std::array<QuoteLegendLayout::Item, QuoteLegendLayout::kItems> items;
+    for (auto& i : items)
+        i.captionWidth = 40;
+    items[0].captionWidth = 50; // Won-Bid wider than Won-Go below it
+    const QuoteLegendLayout::Plan all = QuoteLegendLayout::jobs(items, 30);
+    EXPECT_TRUE(all.shown);
+    EXPECT_EQ(all.items[0].x, 30);
+    EXPECT_EQ(all.items[1].x, 30);
+    EXPECT_EQ(all.items[1].row, 1);
+    EXPECT_EQ(all.items[2].x, 30 + 16 + 1 + 50 + 1);
+    EXPECT_EQ(all.items[10].row, 0);
+    EXPECT_EQ(all.width, all.items[10].x + 16 + 1 + 40 + 3);
+
+    // "Include Cancelled" and "Include Declined" unchecked: Undetermined moves into their place.
+    items[6].visible = items[7].visible = false;
+    const QuoteLegendLayout::Plan fewer = QuoteLegendLayout::jobs(items, 30);
+    EXPECT_EQ(fewer.items[8].x, all.items[6].x);
+    EXPECT_EQ(fewer.width, all.width - (all.items[8].x - all.items[6].x));
+
+    for (auto& i : items)
+        i.visible = false;
+    EXPECT_FALSE(QuoteLegendLayout::jobs(items, 30).shown);
+}
