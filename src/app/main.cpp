@@ -2,11 +2,13 @@
 #include "app/DiskSpaceWarning.h"
 #include "app/StartupInfo.h"
 #include "app/ui/AppArtwork.h"
+#include "app/ui/ColourLegendsWiring.h"
 #include "app/ui/JovApplication.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/MessageBoxPrompt.h"
 #include "app/ui/ProgressWindow.h"
 #include "app/ui/QuoteGridWiring.h"
+#include "app/ui/SavedViewsWiring.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmSplash.h"
 #include "app/util/Platform.h"
@@ -63,6 +65,8 @@ int main(int argc, char** argv)
     mainWindow.setSplash(&splash);
     MainDataWiring dataWiring(dataModule, mainWindow, &progressWindow);
     QuoteGridWiring gridWiring(dataModule, mainWindow, dataWiring);
+    SavedViewsWiring viewsWiring(mainWindow, gridWiring, dataWiring);
+    ColourLegendsWiring legendsWiring(dataModule, mainWindow, gridWiring, dataWiring);
     QObject::connect(&mainWindow, &TfrmMain::closing, &mainWindow, [&progressWindow] {
         progressWindow.setEnding(true);
         progressWindow.close();

@@ -427,6 +427,11 @@ void TfrmMain::setCentralWidget(QWidget* widget)
         m_centralArea->layout()->addWidget(widget);
 }
 
+void TfrmMain::addBelowCentral(QWidget* widget)
+{
+    layout()->addWidget(widget);
+}
+
 void TfrmMain::setTitle(const QString& title)
 {
     m_titleStrip->setTitle(title);
@@ -461,6 +466,7 @@ void TfrmMain::applyRights()
 {
     m_menus->applyRights(m_levels, m_viewOnly, m_settings->boolean(Key::AutoCopy));
     updateLevelLabel();
+    emit rightsApplied();
 }
 
 void TfrmMain::setViewOnly(bool viewOnly)
