@@ -116,6 +116,17 @@ void click(QWidget* w, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModi
     QCoreApplication::sendEvent(w, &release);
 }
 
+// With JOV_SCREENSHOT_DIR set, the window is kept as a picture there (for the issue).
+void snapshot(QWidget* w, const char* name)
+{
+    const QString dir = qEnvironmentVariable("JOV_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    w->grab().save(dir + "/" + name + ".png");
+}
+
 } // namespace
 
 TEST(SavedViewsWindow, ShippedViewsMovedColumnsAndTheLastLayout)
@@ -139,6 +150,7 @@ TEST(SavedViewsWindow, ShippedViewsMovedColumnsAndTheLastLayout)
         EXPECT_FALSE(copy.shown("colQFabSell"));
         EXPECT_EQ(copy.row(SavedView::TAnalysis).restore->normalColour(), grid::SavedViews::kLime);
         EXPECT_TRUE(copy.grid->controller().panel().box(grid::ViewOption::ShowTimesNotes)->isChecked());
+        snapshot(copy.window.get(), "views-advanced-TAnalysis");
 
         // Right button on Sales: the novice view in the advanced arrangement.
         click(copy.row(SavedView::Sales).restore, Qt::RightButton);
@@ -174,6 +186,23 @@ TEST(SavedViewsWindow, ShippedViewsMovedColumnsAndTheLastLayout)
         EXPECT_FALSE(again.views->views().locked());
         again.window->close();
     }
+    // Without a level: the novice arrangement, restore buttons only.
+    QSettings(in.configDir.path() + "/JOV.ini", QSettings::IniFormat).setValue("Settings/SysAdmin", 0);
+    {
+        Copy novice(in);
+        ASSERT_TRUE(waitUntil([&] { return novice.loaded(); }));
+        for (SavedView v : {SavedView::SAnalysis, SavedView::Sales, SavedView::InsideSales}) {
+            EXPECT_TRUE(novice.row(v).restore->isVisible());
+            EXPECT_FALSE(novice.row(v).save->isVisible());
+        }
+        for (SavedView v : {SavedView::TAnalysis, SavedView::Ariba, SavedView::Mgrs, SavedView::Custom})
+            EXPECT_FALSE(novice.row(v).label->isVisible());
+        EXPECT_FALSE(novice.legends->legends()->pnlColors->isVisible());
+        click(novice.row(SavedView::Sales).restore);
+        EXPECT_EQ(novice.views->views().current(), "Sales");
+        snapshot(novice.window.get(), "views-novice-Sales");
+        novice.window->close();
+    }
 }
 
 TEST(SavedViewsWindow, AColourSavedToTheSharedFileReachesTheNextCopy)
@@ -201,6 +230,8 @@ TEST(SavedViewsWindow, AColourSavedToTheSharedFileReachesTheNextCopy)
         EXPECT_TRUE(legends->swatch(grid::QuoteStyle::cxStyleUndetermined)->isVisible());
         EXPECT_EQ(legends->swatch(grid::QuoteStyle::cxStyleUndetermined)->x(), cancelledX);
 
+        snapshot(copy.window.get(), "legends-blue-lost-price");
+        snapshot(legends, "legends-strip");
         click(legends->btnSaveColors);
         ASSERT_TRUE(QFile::exists(in.program + "JOVColors.ini"));
         copy.window->close();
