@@ -387,3 +387,28 @@ TEST(SavedViews, RenamingTheCustomLabel)
     EXPECT_FALSE(v.views.renameCustom());
     EXPECT_TRUE(prompt.shown().empty());
 }
+
+TEST(SavedViews, RepairLeavesTheDesignedBandsAloneAndBringsAStrayColumnHome)
+{
+    const GridColumns designed = QuoteGridColumns::create();
+    GridColumns cols = QuoteGridColumns::create();
+    SavedViews::repairBands(cols);
+    EXPECT_EQ(layoutText(cols), layoutText(designed));
+
+    // The user put "Names" where "Quote" was, and "Salesman" stands in the lower row of the
+    // "Quote" band: it goes to the band now at the "Quote" band's designed place, and the
+    // last column of that band's first row takes the row it left.
+    const int quote = cols.bandIndexOfTag(1);
+    const int names = cols.bandIndexOfTag(3);
+    cols.moveBand(names, 1);
+    cols.moveBand(quote, 3);
+    ASSERT_EQ(cols.band(names).position, 1);
+    const int salesman = cols.columnIndex("colQuoteSalesman");
+    cols.moveColumn(salesman, {quote, 1, 99});
+    const int lastOfNames = cols.rowColumns(names, 0).back();
+    SavedViews::repairBands(cols);
+    EXPECT_EQ(cols.column(salesman).place.band, names);
+    EXPECT_EQ(cols.column(salesman).place.row, 0);
+    EXPECT_EQ(cols.column(lastOfNames).place.band, names);
+    EXPECT_EQ(cols.column(lastOfNames).place.row, 1);
+}

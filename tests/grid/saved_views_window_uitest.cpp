@@ -236,13 +236,20 @@ TEST(SavedViewsWindow, AColourSavedToTheSharedFileReachesTheNextCopy)
         ASSERT_TRUE(QFile::exists(in.program + "JOVColors.ini"));
         copy.window->close();
     }
-    // The user's own colour differs, yet the shared file wins at the next start.
-    QSettings(in.configDir.path() + "/JOV.ini", QSettings::IniFormat)
-        .setValue("Settings/ColorLostPrice", 255);
+    // The user's own colour differs, yet the shared file wins at the next start; the start-up
+    // view is restored after the first load.
+    {
+        QSettings s(in.configDir.path() + "/JOV.ini", QSettings::IniFormat);
+        s.setValue("Settings/ColorLostPrice", 255);
+        s.setValue("Settings/OnstartshowSavedColumnsettings", 1);
+        s.setValue("Settings/StartupView", "Mgrs");
+    }
     {
         Copy again(in);
         ASSERT_TRUE(waitUntil([&] { return again.loaded(); }));
         EXPECT_EQ(again.grid->grid()->styles().background(grid::QuoteStyle::cxStyleLostPrice), blue);
+        ASSERT_TRUE(waitUntil([&] { return again.views->views().current() == "Mgrs"; }));
+        EXPECT_TRUE(again.shown("colQFabCost"));
         again.window->close();
     }
 }
