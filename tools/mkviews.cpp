@@ -15,8 +15,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: mkviews <folder> <version>\n");
         return 2;
     }
-    const int version = jov::grid::SavedViewStore::versionNumber(QString::fromLocal8Bit(argv[2]));
-    if (!jov::grid::ShippedViews::writeAll(QString::fromLocal8Bit(argv[1]), version)) {
+    const int version = jov::SavedViewStore::versionNumber(QString::fromLocal8Bit(argv[2]));
+    if (!jov::ShippedViews::writeAll(QString::fromLocal8Bit(argv[1]), version)) {
         std::fprintf(stderr, "mkviews: could not write the view files into %s\n", argv[1]);
         return 1;
     }

@@ -1,9 +1,9 @@
 #include "data/ChangeCounter.h"
 
-#include "data/Connection.h"
-#include "data/Dialect.h"
+#include "db/Connection.h"
+#include "db/Dialect.h"
 
-namespace jov::data {
+namespace jov {
 
 void countChange(Connection& connection)
 {
@@ -11,4 +11,4 @@ void countChange(Connection& connection)
                        QStringLiteral(" SET \"ChangeCnt\" = \"ChangeCnt\" + 1"));
 }
 
-} // namespace jov::data
+} // namespace jov

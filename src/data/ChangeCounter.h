@@ -1,6 +1,6 @@
 #pragma once
 
-namespace jov::data {
+namespace jov {
 
 class Connection;
 
@@ -8,4 +8,4 @@ class Connection;
 // that every other user's poll sees the change.
 void countChange(Connection& connection);
 
-} // namespace jov::data
+} // namespace jov

@@ -1,10 +1,10 @@
 #include "grid/QuoteColours.h"
 
-#include "app/util/IniFile.h"
+#include "base/IniFile.h"
 
 #include <QFileInfo>
 
-namespace jov::grid {
+namespace jov {
 
 const QString QuoteColours::kFileName = QStringLiteral("JOVColors.ini");
 const QString QuoteColours::kSection = QStringLiteral("Settings");
@@ -82,4 +82,4 @@ void QuoteColours::store(const QuoteStyleTable& styles, Settings& settings)
         settings.set(e.key, styles.background(e.style));
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "grid/QuoteStyleTable.h"
 
 #include <QString>
 
 #include <vector>
 
-namespace jov::grid {
+namespace jov {
 
 // The user's grid colours: one setting per style, kept in the user's settings (read at start,
 // written at close) and, for all but the undetermined colour, in the shared colour file
@@ -41,4 +41,4 @@ public:
     static void store(const QuoteStyleTable& styles, Settings& settings);
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace jov::grid {
+namespace jov {
 
 QuoteLegendLayout::Plan QuoteLegendLayout::jobs(const std::array<Item, kItems>& items, int start)
 {
@@ -28,4 +28,4 @@ QuoteLegendLayout::Plan QuoteLegendLayout::jobs(const std::array<Item, kItems>& 
     return plan;
 }
 
-} // namespace jov::grid
+} // namespace jov

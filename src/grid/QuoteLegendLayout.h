@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace jov::grid {
+namespace jov {
 
 // Where the status legend's swatches go. The eleven items stand in pairs of columns (upper,
 // lower): Won-Bid/Won-Go, Lost-Price/Lost-POJ, WonFab-LostLoose/WonLoose-LostFab,
@@ -35,4 +35,4 @@ public:
     static Plan jobs(const std::array<Item, kItems>& items, int start);
 };
 
-} // namespace jov::grid
+} // namespace jov

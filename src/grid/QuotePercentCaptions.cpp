@@ -1,10 +1,10 @@
 #include "grid/QuotePercentCaptions.h"
 
 #include "data/ChangeCounter.h"
-#include "data/Connection.h"
-#include "data/Dialect.h"
+#include "db/Connection.h"
+#include "db/Dialect.h"
 
-namespace jov::grid {
+namespace jov {
 
 const QStringList& QuotePercentCaptions::fields()
 {
@@ -13,20 +13,20 @@ const QStringList& QuotePercentCaptions::fields()
     return list;
 }
 
-void QuotePercentCaptions::write(data::Connection& connection, const QStringList& captions)
+void QuotePercentCaptions::write(Connection& connection, const QStringList& captions)
 {
     QStringList sets;
     QVariantList values;
     for (int i = 0; i < fields().size(); ++i) {
-        sets << data::Dialect::quote(fields()[i]) + QStringLiteral(" = ?");
+        sets << Dialect::quote(fields()[i]) + QStringLiteral(" = ?");
         values << (i < captions.size() ? captions[i] : QString());
     }
-    data::Transaction t(connection);
-    connection.execute(QStringLiteral("UPDATE ") + data::Dialect::quote(connection.dialect().systemTable()) +
+    Transaction t(connection);
+    connection.execute(QStringLiteral("UPDATE ") + Dialect::quote(connection.dialect().systemTable()) +
                            QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")),
                        values);
-    data::countChange(connection);
+    countChange(connection);
     t.commit();
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -2,11 +2,11 @@
 
 #include <QStringList>
 
-namespace jov::data {
+namespace jov {
 class Connection;
 }
 
-namespace jov::grid {
+namespace jov {
 
 // The captions of the four user-captioned percent columns, kept in the quote file's system row
 // so that every user of a location sees the same ones.
@@ -15,7 +15,7 @@ class QuotePercentCaptions
 public:
     static const QStringList& fields(); // "QGroovedPercentCaption", ...
     // Writes the four captions and counts the change, in one transaction. Errors are thrown.
-    static void write(data::Connection& connection, const QStringList& captions);
+    static void write(Connection& connection, const QStringList& captions);
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,14 +1,14 @@
 #include "grid/SavedViewStore.h"
 
-#include "app/util/IniFile.h"
-#include "grid/GridColumns.h"
-#include "grid/GridLayoutStore.h"
+#include "bandgrid/GridColumns.h"
+#include "bandgrid/GridLayoutStore.h"
+#include "base/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -156,4 +156,4 @@ ViewResult SavedViewStore::restoreFromFile(GridColumns& columns, const QString& 
     return result(ViewResult::Outcome::Done, std::nullopt, path);
 }
 
-} // namespace jov::grid
+} // namespace jov

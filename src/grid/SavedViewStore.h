@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace jov::grid {
+namespace jov {
 
 class GridColumns;
 
@@ -77,4 +77,4 @@ private:
     int m_version;
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,12 +1,12 @@
 #include "grid/SavedViews.h"
 
-#include "app/Settings.h"
-#include "app/util/Prompt.h"
-#include "grid/GridColumns.h"
+#include "bandgrid/GridColumns.h"
+#include "base/Prompt.h"
+#include "base/Settings.h"
 
 #include <QDir>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -468,4 +468,4 @@ void SavedViews::changed() const
     call(m_hooks.changed);
 }
 
-} // namespace jov::grid
+} // namespace jov

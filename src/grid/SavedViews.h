@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AdminLevels.h"
+#include "base/AdminLevels.h"
 #include "grid/SavedViewStore.h"
 
 #include <QString>
@@ -11,7 +11,7 @@ namespace jov {
 class Settings;
 }
 
-namespace jov::grid {
+namespace jov {
 
 class GridColumns;
 
@@ -133,4 +133,4 @@ private:
     AdminLevels m_levels;
 };
 
-} // namespace jov::grid
+} // namespace jov

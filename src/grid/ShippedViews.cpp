@@ -7,7 +7,7 @@
 
 #include <map>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -155,4 +155,4 @@ bool ShippedViews::writeAll(const QString& folder, int version)
     return ok;
 }
 
-} // namespace jov::grid
+} // namespace jov

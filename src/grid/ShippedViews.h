@@ -1,11 +1,11 @@
 #pragma once
 
-#include "grid/GridColumns.h"
+#include "bandgrid/GridColumns.h"
 
 #include <QString>
 #include <QStringList>
 
-namespace jov::grid {
+namespace jov {
 
 // The shared views installed beside the program ("View" + name + ".ini"), each a layout of the
 // quote grid made for its readers. The build writes them with the same store the view panel
@@ -20,4 +20,4 @@ public:
     static bool writeAll(const QString& folder, int version);
 };
 
-} // namespace jov::grid
+} // namespace jov

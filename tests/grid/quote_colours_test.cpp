@@ -1,4 +1,4 @@
-#include "app/util/IniFile.h"
+#include "base/IniFile.h"
 #include "grid/QuoteColours.h"
 
 #include <QFile>
@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
-using namespace jov::grid;
 
 namespace {
 

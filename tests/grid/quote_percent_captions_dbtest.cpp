@@ -1,18 +1,17 @@
 #include "data/ChangeCounter.h"
-#include "data/Dialect.h"
+#include "db/Dialect.h"
 #include "grid/QuotePercentCaptions.h"
 #include "support/DbFixture.h"
 
 using namespace jov;
-using namespace jov::grid;
 
 class QuotePercentCaptionsTest : public test::DbTest
 {
 protected:
     QVariant system(const QString& field)
     {
-        return db().scalar("SELECT " + data::Dialect::quote(field) + " FROM " +
-                           data::Dialect::quote(db().dialect().systemTable()));
+        return db().scalar("SELECT " + Dialect::quote(field) + " FROM " +
+                           Dialect::quote(db().dialect().systemTable()));
     }
 };
 
@@ -32,7 +31,7 @@ TEST_P(QuotePercentCaptionsTest, CaptionsReachTheSystemRowWithOneCountedChange)
 
     // Another connection counts on top, never over the other's change.
     auto other = secondConnection();
-    data::countChange(*other);
+    countChange(*other);
     EXPECT_EQ(system("ChangeCnt").toLongLong(), before + 3);
 }
 

@@ -1,6 +1,6 @@
-#include "app/Settings.h"
-#include "app/util/IniFile.h"
-#include "grid/GridLayoutStore.h"
+#include "bandgrid/GridLayoutStore.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
 #include "grid/QuoteGridColumns.h"
 #include "grid/SavedViews.h"
 #include "support/ScriptedPrompt.h"
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
-using namespace jov::grid;
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "app/util/IniFile.h"
-#include "grid/GridLayoutStore.h"
+#include "bandgrid/GridLayoutStore.h"
+#include "base/IniFile.h"
 #include "grid/QuoteGridColumns.h"
 #include "grid/SavedViewStore.h"
 #include "grid/ShippedViews.h"
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace jov::grid;
+using namespace jov;
 
 namespace {
 

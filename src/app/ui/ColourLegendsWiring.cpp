@@ -3,14 +3,14 @@
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/TfrmMain.h"
-#include "app/util/Error.h"
-#include "app/util/Messages.h"
-#include "app/util/Prompt.h"
+#include "bandgrid/ui/GridColour.h"
+#include "base/Error.h"
+#include "base/Messages.h"
+#include "base/Prompt.h"
 #include "data/ModDB.h"
 #include "grid/QuoteColours.h"
 #include "grid/QuoteGridColumns.h"
 #include "grid/QuotePercentCaptions.h"
-#include "grid/ui/GridColour.h"
 #include "grid/ui/LegendPanels.h"
 #include "grid/ui/QuoteGrid.h"
 #include "grid/ui/QuoteGridController.h"
@@ -21,27 +21,23 @@
 
 namespace jov {
 
-using grid::QuoteStyle;
-using grid::ViewOption;
-
-ColourLegendsWiring::ColourLegendsWiring(data::TModDB& db, TfrmMain& window, QuoteGridWiring& gridWiring,
+ColourLegendsWiring::ColourLegendsWiring(TModDB& db, TfrmMain& window, QuoteGridWiring& gridWiring,
                                          MainDataWiring& data)
-    : m_db(db), m_window(window), m_grid(gridWiring), m_legends(new grid::LegendPanels(&window))
+    : m_db(db), m_window(window), m_grid(gridWiring), m_legends(new LegendPanels(&window))
 {
     window.addBelowCentral(m_legends);
     m_legends->setStyles(gridWiring.grid()->styles());
-    connect(m_legends, &grid::LegendPanels::swatchClicked, this, &ColourLegendsWiring::swatchClicked);
-    connect(m_legends, &grid::LegendPanels::saveColoursClicked, this, &ColourLegendsWiring::saveColours);
-    connect(m_legends, &grid::LegendPanels::restoreColoursClicked, this, [this] { restoreColours(true); });
-    connect(m_legends, &grid::LegendPanels::percentCaptionClicked, this,
+    connect(m_legends, &LegendPanels::swatchClicked, this, &ColourLegendsWiring::swatchClicked);
+    connect(m_legends, &LegendPanels::saveColoursClicked, this, &ColourLegendsWiring::saveColours);
+    connect(m_legends, &LegendPanels::restoreColoursClicked, this, [this] { restoreColours(true); });
+    connect(m_legends, &LegendPanels::percentCaptionClicked, this,
             &ColourLegendsWiring::percentCaptionClicked);
 
     gridWiring.controller().context().layoutLegends = [this] { layoutLegends(); };
-    connect(gridWiring.grid(), &grid::QuoteGrid::layoutChangedByUser, this,
-            &ColourLegendsWiring::layoutLegends);
+    connect(gridWiring.grid(), &QuoteGrid::layoutChangedByUser, this, &ColourLegendsWiring::layoutLegends);
     // The colours go into the settings before the window writes them.
     connect(&window, &TfrmMain::closing, this,
-            [this] { grid::QuoteColours::store(m_grid.grid()->styles(), m_window.settings()); });
+            [this] { QuoteColours::store(m_grid.grid()->styles(), m_window.settings()); });
     connect(&window, &TfrmMain::rightsApplied, this, &ColourLegendsWiring::applyRights);
 
     // Once the window is shown the shared colour file, when there is one, wins over the
@@ -73,7 +69,7 @@ ColourLegendsWiring::~ColourLegendsWiring()
 
 QString ColourLegendsWiring::colourFile() const
 {
-    return m_window.startup().writableFolder + grid::QuoteColours::kFileName;
+    return m_window.startup().writableFolder + QuoteColours::kFileName;
 }
 
 void ColourLegendsWiring::applyRights()
@@ -84,8 +80,8 @@ void ColourLegendsWiring::applyRights()
 
 void ColourLegendsWiring::layoutLegends()
 {
-    const grid::GridColumns& cols = m_grid.grid()->columns();
-    const grid::QuoteViewState& state = m_grid.controller().state();
+    const GridColumns& cols = m_grid.grid()->columns();
+    const QuoteViewState& state = m_grid.controller().state();
     auto shown = [&cols](const char* name) {
         const int c = cols.columnIndex(QLatin1String(name));
         return c >= 0 && cols.isShown(c);
@@ -94,7 +90,7 @@ void ColourLegendsWiring::layoutLegends()
         const int b = cols.bandIndexOfTag(tag);
         return b >= 0 && cols.band(b).visible;
     };
-    grid::LegendPanels::State s;
+    LegendPanels::State s;
     s.datesBand = bandShown(0);
     s.dollarsBand = bandShown(2);
     s.marginColumns = shown("colQFabPercent") || shown("colQLoosePercent") || shown("colQOverallPercent");
@@ -117,7 +113,7 @@ void ColourLegendsWiring::layoutLegends()
 
 void ColourLegendsWiring::restorePosition()
 {
-    grid::QuoteGrid* g = m_grid.grid();
+    QuoteGrid* g = m_grid.grid();
     const qint64 key = g->view().focusedKey();
     postMessage(msg::RestorePosition, key > 0 ? key : 0, g->view().topEntry());
 }
@@ -131,12 +127,12 @@ void ColourLegendsWiring::coloursChanged()
 void ColourLegendsWiring::swatchClicked(QuoteStyle style)
 {
     m_grid.controller().closeFloatingBoxes();
-    grid::QuoteStyleTable styles = m_grid.grid()->styles();
-    const QColor initial = grid::gridColour(styles.background(style));
+    QuoteStyleTable styles = m_grid.grid()->styles();
+    const QColor initial = gridColour(styles.background(style));
     const QColor chosen = chooseColour ? chooseColour(initial) : QColorDialog::getColor(initial, &m_window);
     if (!chosen.isValid())
         return;
-    styles.setBackground(style, grid::gridColourValue(chosen));
+    styles.setBackground(style, gridColourValue(chosen));
     m_grid.grid()->setStyles(styles);
     coloursChanged();
     restorePosition();
@@ -144,7 +140,7 @@ void ColourLegendsWiring::swatchClicked(QuoteStyle style)
 
 void ColourLegendsWiring::saveColours()
 {
-    grid::QuoteColours::saveFile(m_grid.grid()->styles(), colourFile());
+    QuoteColours::saveFile(m_grid.grid()->styles(), colourFile());
     m_grid.grid()->view().setFocus(Qt::OtherFocusReason);
 }
 
@@ -162,8 +158,8 @@ void ColourLegendsWiring::restoreColours(bool userAsked)
                           QStringLiteral("Confirmation"), Buttons::YesNo, Icon::Question) != Answer::Yes)
             return;
     }
-    grid::QuoteStyleTable styles = m_grid.grid()->styles();
-    if (!grid::QuoteColours::loadFile(styles, path))
+    QuoteStyleTable styles = m_grid.grid()->styles();
+    if (!QuoteColours::loadFile(styles, path))
         return;
     m_grid.grid()->setStyles(styles);
     coloursChanged();
@@ -178,14 +174,14 @@ void ColourLegendsWiring::percentCaptionClicked(int index)
         return;
     captions[index] = text->trimmed();
     m_legends->setPercentCaptions(captions);
-    grid::GridColumns& cols = m_grid.grid()->columns();
-    for (const QString& name : grid::QuoteGridColumns::userPercentColumns())
+    GridColumns& cols = m_grid.grid()->columns();
+    for (const QString& name : QuoteGridColumns::userPercentColumns())
         cols.column(cols.columnIndex(name)).visible = false;
     m_grid.grid()->view().relayout();
     layoutLegends();
-    if (data::Connection* c = m_db.aconJob(); c && c->isOpen()) {
+    if (Connection* c = m_db.aconJob(); c && c->isOpen()) {
         try {
-            grid::QuotePercentCaptions::write(*c, captions);
+            QuotePercentCaptions::write(*c, captions);
         } catch (const Error& e) {
             prompt().note(e.text(), QStringLiteral("Caption not saved"), Buttons::Ok, Icon::Warning);
         }

@@ -6,14 +6,14 @@
 
 #include <functional>
 
-namespace jov::data {
+namespace jov {
 class TModDB;
 }
 
-namespace jov::grid {
+namespace jov {
 class LegendPanels;
 enum class QuoteStyle;
-} // namespace jov::grid
+} // namespace jov
 
 namespace jov {
 
@@ -29,14 +29,14 @@ class ColourLegendsWiring : public QObject
 {
     Q_OBJECT
 public:
-    ColourLegendsWiring(data::TModDB& db, TfrmMain& window, QuoteGridWiring& grid, MainDataWiring& data);
+    ColourLegendsWiring(TModDB& db, TfrmMain& window, QuoteGridWiring& grid, MainDataWiring& data);
     ~ColourLegendsWiring() override;
 
-    grid::LegendPanels* legends() const { return m_legends; }
+    LegendPanels* legends() const { return m_legends; }
     QString colourFile() const;
 
     void layoutLegends();
-    void swatchClicked(grid::QuoteStyle style);
+    void swatchClicked(QuoteStyle style);
     void saveColours();
     // userAsked: the "R" button (a question first); otherwise the file is read silently.
     void restoreColours(bool userAsked);
@@ -50,10 +50,10 @@ private:
     void coloursChanged();
     void restorePosition();
 
-    data::TModDB& m_db;
+    TModDB& m_db;
     TfrmMain& m_window;
     QuoteGridWiring& m_grid;
-    grid::LegendPanels* m_legends;
+    LegendPanels* m_legends;
 };
 
 } // namespace jov

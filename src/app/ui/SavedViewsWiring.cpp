@@ -1,11 +1,11 @@
 #include "app/ui/SavedViewsWiring.h"
 
-#include "app/Settings.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/TfrmMain.h"
-#include "app/util/Messages.h"
+#include "base/Messages.h"
+#include "base/Settings.h"
 #include "grid/SavedViews.h"
 #include "grid/ui/QuoteGrid.h"
 #include "grid/ui/QuoteGridController.h"
@@ -40,17 +40,17 @@ void chain(std::function<void()>& hook, std::function<void()> work)
 SavedViewsWiring::SavedViewsWiring(TfrmMain& window, QuoteGridWiring& gridWiring, MainDataWiring& data)
     : m_window(window), m_grid(gridWiring)
 {
-    grid::QuoteGrid* quoteGrid = gridWiring.grid();
-    grid::QuoteGridController& controller = gridWiring.controller();
+    QuoteGrid* quoteGrid = gridWiring.grid();
+    QuoteGridController& controller = gridWiring.controller();
 
-    grid::SavedViewStore::Folders folders;
+    SavedViewStore::Folders folders;
     folders.program = window.startup().programFolder;
     folders.userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     folders.settingsFile = window.settings().path();
-    const int version = grid::SavedViewStore::versionNumber(QStringLiteral(JOV_VERSION_STRING));
+    const int version = SavedViewStore::versionNumber(QStringLiteral(JOV_VERSION_STRING));
 
-    grid::SavedViewHooks h;
-    h.columns = [quoteGrid]() -> grid::GridColumns& { return quoteGrid->columns(); };
+    SavedViewHooks h;
+    h.columns = [quoteGrid]() -> GridColumns& { return quoteGrid->columns(); };
     h.afterRestore = [&controller] { controller.layoutRestored(); };
     h.finishRestore = [quoteGrid] {
         quoteGrid->afterLayoutRestore();
@@ -67,29 +67,28 @@ SavedViewsWiring::SavedViewsWiring(TfrmMain& window, QuoteGridWiring& gridWiring
         if (m_panel)
             m_panel->refresh();
     };
-    m_views = std::make_unique<grid::SavedViews>(grid::SavedViewStore(folders, version), window.settings(),
-                                                 std::move(h));
+    m_views = std::make_unique<SavedViews>(SavedViewStore(folders, version), window.settings(), std::move(h));
 
-    m_panel = new grid::ViewsPanel(*m_views, window.headerBar());
+    m_panel = new ViewsPanel(*m_views, window.headerBar());
     if (auto* bar = qobject_cast<QBoxLayout*>(window.headerBar()->layout()))
         bar->insertWidget(1, m_panel);
-    m_panel->setVisible(controller.state().option(grid::ViewOption::DisplayViewSelectionbox));
+    m_panel->setVisible(controller.state().option(ViewOption::DisplayViewSelectionbox));
 
     window.messages().setHandler(msg::RestoreCursor, [](const MessageEvent&) {
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     });
 
-    grid::QuoteGridContext& context = controller.context();
+    QuoteGridContext& context = controller.context();
     context.layoutChanged = [this] { m_views->clearCurrent(); };
     context.showViewSelectionBox = [this](bool shown) { m_panel->setVisible(shown); };
     context.startupViewChosen = [this](bool checked) { showStartupBox(checked); };
 
     MainWindowHooks& hooks = window.hooks();
     chain(hooks.restoreDefaultView, [this, quoteGrid] {
-        m_views->store().saveToSettings(quoteGrid->columns(), grid::SavedViews::kDefaultView);
+        m_views->store().saveToSettings(quoteGrid->columns(), SavedViews::kDefaultView);
     });
-    chain(hooks.restoreLastLayout, [this] { m_views->restoreFromSettings(grid::SavedViews::kLastView); });
+    chain(hooks.restoreLastLayout, [this] { m_views->restoreFromSettings(SavedViews::kLastView); });
     chain(hooks.saveLastLayout, [this] { m_views->windowClosing(); });
     data.restoreStartupViewHook = [this] { m_views->restoreStartupView(); };
 
@@ -127,14 +126,14 @@ void SavedViewsWiring::showStartupBox(bool checked)
         return;
     }
     if (!m_startupBox) {
-        m_startupBox = new grid::StartupViewBox(&m_window);
-        connect(m_startupBox, &grid::StartupViewBox::chosen, this,
+        m_startupBox = new StartupViewBox(&m_window);
+        connect(m_startupBox, &StartupViewBox::chosen, this,
                 [this](const QString& name) { m_window.settings().set(Key::StartupView, name); });
         m_grid.controller().addFloatingBox(m_startupBox);
     }
-    QStringList labels{m_panel->label(grid::SavedView::Custom)};
-    for (grid::SavedView v : {grid::SavedView::SAnalysis, grid::SavedView::TAnalysis, grid::SavedView::Ariba,
-                              grid::SavedView::Sales, grid::SavedView::Mgrs})
+    QStringList labels{m_panel->label(SavedView::Custom)};
+    for (SavedView v :
+         {SavedView::SAnalysis, SavedView::TAnalysis, SavedView::Ariba, SavedView::Sales, SavedView::Mgrs})
         labels << m_panel->label(v);
     m_startupBox->setChoices(labels, m_window.settings().text(Key::StartupView));
     QWidget* options = &m_grid.controller().panel();

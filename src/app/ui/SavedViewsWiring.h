@@ -5,11 +5,11 @@
 
 #include <memory>
 
-namespace jov::grid {
+namespace jov {
 class SavedViews;
 class StartupViewBox;
 class ViewsPanel;
-} // namespace jov::grid
+} // namespace jov
 
 class QAction;
 
@@ -29,8 +29,8 @@ public:
     SavedViewsWiring(TfrmMain& window, QuoteGridWiring& grid, MainDataWiring& data);
     ~SavedViewsWiring() override;
 
-    grid::SavedViews& views() const { return *m_views; }
-    grid::ViewsPanel* panel() const { return m_panel; }
+    SavedViews& views() const { return *m_views; }
+    ViewsPanel* panel() const { return m_panel; }
     QAction* mnuOptionsAdvancedViews() const { return m_advancedViews; }
 
 private:
@@ -39,9 +39,9 @@ private:
 
     TfrmMain& m_window;
     QuoteGridWiring& m_grid;
-    std::unique_ptr<grid::SavedViews> m_views;
-    grid::ViewsPanel* m_panel = nullptr;
-    QPointer<grid::StartupViewBox> m_startupBox;
+    std::unique_ptr<SavedViews> m_views;
+    ViewsPanel* m_panel = nullptr;
+    QPointer<StartupViewBox> m_startupBox;
     QAction* m_advancedViews = nullptr;
 };
 

@@ -1,15 +1,15 @@
 #include "grid/ui/LegendPanels.h"
 
+#include "bandgrid/ui/GridColour.h"
 #include "grid/QuoteColours.h"
 #include "grid/QuoteLegendLayout.h"
-#include "grid/ui/GridColour.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QToolButton>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -233,4 +233,4 @@ bool LegendPanels::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -12,7 +12,7 @@ class QFrame;
 class QLabel;
 class QToolButton;
 
-namespace jov::grid {
+namespace jov {
 
 // The legends below the grid: `pnlDateLegend` (completion times), `pnlJobLegend` (win
 // statuses, two rows), `pnlColumnLegend` (tinted value columns) and `pnlColors` (save and
@@ -73,4 +73,4 @@ private:
     bool m_editCaptions = false;
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace jov::grid {
+namespace jov {
 
 const QStringList& StartupViewBox::names()
 {
@@ -47,4 +47,4 @@ void StartupViewBox::setChoices(const QStringList& labels, const QString& curren
     resize(width, y + 6);
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -5,7 +5,7 @@
 
 class QRadioButton;
 
-namespace jov::grid {
+namespace jov {
 
 // The box "View on Startup" (`grbView`): one radio button per view that can be restored at
 // start; choosing one reports its name ("A" for the Custom view).
@@ -26,4 +26,4 @@ private:
     QList<QRadioButton*> m_buttons;
 };
 
-} // namespace jov::grid
+} // namespace jov

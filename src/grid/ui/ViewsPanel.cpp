@@ -1,6 +1,6 @@
 #include "grid/ui/ViewsPanel.h"
 
-#include "grid/ui/GridColour.h"
+#include "bandgrid/ui/GridColour.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -179,4 +179,4 @@ bool ViewsPanel::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace jov::grid
+} // namespace jov

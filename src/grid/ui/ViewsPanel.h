@@ -10,7 +10,7 @@
 class QGridLayout;
 class QLabel;
 
-namespace jov::grid {
+namespace jov {
 
 // A small view button that tells which mouse button released it and with which keys.
 class ViewButton : public QToolButton
@@ -70,4 +70,4 @@ private:
     bool m_arranged = false;
 };
 
-} // namespace jov::grid
+} // namespace jov
