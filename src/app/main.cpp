@@ -3,9 +3,11 @@
 #include "base/StartupInfo.h"
 #include "base/ui/AppArtwork.h"
 #include "app/ui/ErrorFilterWiring.h"
+#include "app/ui/ColourLegendsWiring.h"
 #include "app/ui/JovApplication.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/QuoteGridWiring.h"
+#include "app/ui/SavedViewsWiring.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmSplash.h"
 #include "app/ui/UpdateWiring.h"
@@ -73,6 +75,8 @@ int main(int argc, char** argv)
     MainDataWiring dataWiring(dataModule, mainWindow, &progressWindow);
     QuoteGridWiring gridWiring(dataModule, mainWindow, dataWiring);
     new UpdateWiring(mainWindow, &progressWindow, QStringLiteral(JOV_VERSION_STRING)); // owned by the window
+    SavedViewsWiring viewsWiring(mainWindow, gridWiring, dataWiring);
+    ColourLegendsWiring legendsWiring(dataModule, mainWindow, gridWiring, dataWiring);
     QObject::connect(&mainWindow, &TfrmMain::closing, &mainWindow, [&progressWindow] {
         progressWindow.setEnding(true);
         progressWindow.close();

@@ -414,6 +414,11 @@ void TfrmMain::setCentralWidget(QWidget* widget)
         m_centralArea->layout()->addWidget(widget);
 }
 
+void TfrmMain::addBelowCentral(QWidget* widget)
+{
+    layout()->addWidget(widget);
+}
+
 void TfrmMain::setTitle(const QString& title)
 {
     m_titleStrip->setTitle(title);
@@ -448,6 +453,7 @@ void TfrmMain::applyRights()
 {
     m_menus->applyRights(m_levels, m_viewOnly, m_settings->boolean(Key::AutoCopy));
     updateLevelLabel();
+    emit rightsApplied();
 }
 
 void TfrmMain::setViewOnly(bool viewOnly)

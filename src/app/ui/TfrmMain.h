@@ -62,6 +62,8 @@ public:
     QWidget* locationBar() const { return m_locationBar; }
     // Replaces what the central area shows (the grid once a location is open).
     void setCentralWidget(QWidget* widget);
+    // A strip below the central area (the legends).
+    void addBelowCentral(QWidget* widget);
     QWidget* centralWidget() const { return m_central; }
 
     void setTitle(const QString& title);
@@ -90,6 +92,8 @@ public:
 signals:
     // The window starts to close: no location load or progress window any more.
     void closing();
+    // The levels' rights were applied again (start-up, a level or "Advanced Views" changed).
+    void rightsApplied();
 
 public slots:
     // The timers' own work arrives with the tasks that own it.

@@ -244,6 +244,17 @@ void QuoteGridController::restoreHiddenColumns()
         m_context.layoutChanged();
 }
 
+void QuoteGridController::layoutRestored()
+{
+    const bool shown = m_grid.timesNotesShown();
+    m_state.setOption(ViewOption::ShowTimesNotes, shown);
+    m_panel->setChecked(ViewOption::ShowTimesNotes, shown);
+    emit viewStateChanged();
+    m_grid.applyViewState(m_state);
+    m_grid.reload();
+    legends();
+}
+
 void QuoteGridController::showViewOptions()
 {
     m_panel->openBelow(m_header.lblView);

@@ -67,6 +67,9 @@ public:
     void includesSet(bool on);
     void restoreHiddenColumns();
     void hoverTimerFired();
+    // A saved layout was restored: "Show Times && Notes" follows the columns, the grouping of
+    // the view options applies again and the legends are laid out.
+    void layoutRestored();
 
 signals:
     // The view state changed (the settings can take it at once).
