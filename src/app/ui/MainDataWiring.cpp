@@ -14,6 +14,7 @@
 #include "data/LocationButtons.h"
 #include "data/LocationSelection.h"
 #include "data/ModDB.h"
+#include "data/QuoteFileCheck.h"
 #include "data/QuoteLoader.h"
 #include "data/Schema.h"
 
@@ -94,6 +95,26 @@ void MainDataWiring::connectModule()
         return u;
     };
     m_db.setContext(c);
+    // After every connect to a quote file: wait for maintenance, upgrade or re-synchronise.
+    m_db.hooks.quoteFileCheck = [this] {
+        data::QuoteFileCheck::Context check;
+        check.maintenance.programFolder = m_db.programFolder();
+        check.maintenance.appTitle = TfrmMain::kAppTitle;
+        check.maintenance.supportAddress = m_window.install().supportAddress;
+        check.maintenance.location = m_db.currentCode();
+        check.maintenance.rules = &m_db.rulesContext;
+        check.maintenance.setBulkMode = [this](bool on) { m_db.rulesContext.setBulkMode(on); };
+        check.maintenance.accounts = &m_db.adsAccounts;
+        check.maintenance.waiting.stop = [this] { return isClosing(); };
+        check.dataFolder = m_db.state.dataFolder;
+        check.fileName = m_db.state.quoteFileName;
+        check.clearExitIndicators = [this] { clearExitIndicators(); };
+        m_db.adsSystem.close();
+        const data::QuoteFileCheck::Result r = data::QuoteFileCheck::run(*m_db.aconJob(), check);
+        if (r.outcome == data::QuoteFileCheck::Outcome::EndProgram)
+            QApplication::exit(1);
+        return r.ok();
+    };
     m_db.rulesContext.setCostFromSellAndMargin(
         m_window.settings().boolean(Key::CalculateCostFromSellAndMargin));
 }
