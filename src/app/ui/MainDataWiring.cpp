@@ -13,6 +13,7 @@
 #include "app/util/Prompt.h"
 #include "data/LocationButtons.h"
 #include "data/LocationSelection.h"
+#include "data/LocationsListUpgrade.h"
 #include "data/ModDB.h"
 #include "data/QuoteFileCheck.h"
 #include "data/QuoteLoader.h"
@@ -95,6 +96,12 @@ void MainDataWiring::connectModule()
         return u;
     };
     m_db.setContext(c);
+    // The locations list is older than its template.
+    m_db.hooks.upgradeLocationsList = [this] {
+        const InstallSettings& install = m_window.install();
+        return data::LocationsListUpgrade::upgradeOpenList(
+            m_db, {install.keepServerFragment1, install.keepServerFragment2});
+    };
     // After every connect to a quote file: wait for maintenance, upgrade or re-synchronise.
     m_db.hooks.quoteFileCheck = [this] {
         data::QuoteFileCheck::Context check;
