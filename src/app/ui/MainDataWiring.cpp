@@ -18,6 +18,7 @@
 #include "data/QuoteFileCheck.h"
 #include "data/QuoteLoader.h"
 #include "data/Schema.h"
+#include "data/ServerSchemaUpdate.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -101,6 +102,17 @@ void MainDataWiring::connectModule()
         const InstallSettings& install = m_window.install();
         return data::LocationsListUpgrade::upgradeOpenList(
             m_db, {install.keepServerFragment1, install.keepServerFragment2});
+    };
+    // After every server location load. A failed update is rolled back whole, version
+    // included, and tried again on the next load; the quotes stay usable meanwhile.
+    m_db.hooks.serverSchemaUpdate = [this] {
+        std::function<void(const QString&)> show;
+        if (m_db.context().developerMode)
+            show = [](const QString& sql) { prompt().alert(sql, QStringLiteral("sSQL:")); };
+        m_db.rulesContext.setBulkMode(true);
+        data::ServerSchemaUpdate::run(*m_db.aconJob(), m_db.rulesContext, show);
+        m_db.rulesContext.setBulkMode(false);
+        return true;
     };
     // After every connect to a quote file: wait for maintenance, upgrade or re-synchronise.
     m_db.hooks.quoteFileCheck = [this] {
