@@ -5,6 +5,7 @@
 #include "app/UserIdentity.h"
 #include "app/ui/LocationButtonsBar.h"
 #include "app/ui/LocationCommands.h"
+#include "app/ui/MaintenanceCommands.h"
 #include "app/ui/ProgressWindow.h"
 #include "app/ui/QuotePlaceholderView.h"
 #include "app/ui/TfrmMain.h"
@@ -51,6 +52,7 @@ MainDataWiring::MainDataWiring(data::TModDB& db, TfrmMain& window, ProgressWindo
     connect(m_quotes, &QObject::destroyed, this, [this] { m_quotes = nullptr; });
 
     m_commands = new LocationCommands(db, window, *this);
+    new MaintenanceCommands(db, window, *this);
     wireHooks();
     wireMessages();
     window.applyRights();
