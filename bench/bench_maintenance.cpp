@@ -6,10 +6,10 @@
 //
 // Each measurement runs in a fresh process so that its peak memory is its own.
 #include "BenchSupport.h"
-#include "data/Connection.h"
 #include "data/QuoteFileUpgrade.h"
 #include "data/QuoteRulesContext.h"
 #include "data/QuoteRulesResync.h"
+#include "db/Connection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +24,7 @@ using namespace jov;
 
 namespace {
 
-struct NoHolidays : data::QuoteRulesContext
+struct NoHolidays : QuoteRulesContext
 {
     bool costFromSellAndMargin() const override { return false; }
     bool bulkMode() const override { return true; }
@@ -79,17 +79,17 @@ int step(const QString& what, const QString& file, const QString& programFolder)
         sqlite3_close(db);
     } else if (what == QLatin1String("resync")) {
         NoHolidays rules;
-        data::Connection c(QStringLiteral("bench"));
-        c.setInfo(data::ConnectionInfo::sqliteFile(file));
+        Connection c(QStringLiteral("bench"));
+        c.setInfo(ConnectionInfo::sqliteFile(file));
         c.open();
-        data::QuoteRulesResync::run(c, rules);
+        QuoteRulesResync::run(c, rules);
     } else {
         NoHolidays rules;
-        data::QuoteMaintenanceContext context;
+        QuoteMaintenanceContext context;
         context.programFolder = programFolder;
         context.rules = &rules;
         context.pauseMs = 0;
-        if (!data::QuoteFileUpgrade::run(file, context).ok)
+        if (!QuoteFileUpgrade::run(file, context).ok)
             return 1;
     }
     std::printf("%lld %ld\n", static_cast<long long>(t.elapsed()), bench::peakKb());

@@ -1,17 +1,17 @@
 #include "data/Compaction.h"
 
-#include "app/util/Error.h"
-#include "app/util/FileHelpers.h"
-#include "app/util/Prompt.h"
-#include "data/Connection.h"
+#include "base/Error.h"
+#include "base/FileHelpers.h"
+#include "base/Prompt.h"
 #include "data/FileReplace.h"
 #include "data/MaintenanceStep.h"
+#include "db/Connection.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
-namespace jov::data {
+namespace jov {
 
 QString Compaction::targetOf(const QString& path)
 {
@@ -56,4 +56,4 @@ Compaction::Outcome Compaction::run(const QString& path, qint64 minimumSize)
     return outcome;
 }
 
-} // namespace jov::data
+} // namespace jov

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace jov::data {
+namespace jov {
 
 // Compacts a quote file: SQLite rebuilds it into a copy beside it (the file name with its
 // last three characters replaced by "FIX"), and the copy replaces the file only when it is
@@ -24,4 +24,4 @@ public:
     static Outcome run(const QString& path, qint64 minimumSize = kMinimumSize);
 };
 
-} // namespace jov::data
+} // namespace jov

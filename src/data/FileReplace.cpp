@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-namespace jov::data {
+namespace jov {
 
 namespace {
 
@@ -63,4 +63,4 @@ void FileReplace::removeWithJournal(const QString& path)
     QFile::remove(journalOf(path));
 }
 
-} // namespace jov::data
+} // namespace jov

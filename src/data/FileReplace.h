@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace jov::data {
+namespace jov {
 
 // Replacing a database file so that a crash at any moment leaves either the old file or the
 // complete new one, never a half of either.
@@ -21,4 +21,4 @@ public:
     static QString journalOf(const QString& path);
 };
 
-} // namespace jov::data
+} // namespace jov

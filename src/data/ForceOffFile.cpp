@@ -1,6 +1,6 @@
 #include "data/ForceOffFile.h"
 
-#include "app/util/Platform.h"
+#include "base/Platform.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -17,7 +17,7 @@
 #include <sys/types.h>
 #endif
 
-namespace jov::data {
+namespace jov {
 
 const QString ForceOffFile::kFileName = QStringLiteral("Force.Off");
 const QString ForceOffFile::kLine = QStringLiteral("Request to disconnect from JOV.mdb file");
@@ -150,4 +150,4 @@ ForceOffScope::~ForceOffScope()
         ForceOffFile::remove(m_folder);
 }
 
-} // namespace jov::data
+} // namespace jov

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace jov::data {
+namespace jov {
 
 // The maintenance marker "Force.Off" in a data folder (or the Locations folder): while it
 // exists every other client keeps away from that folder's database. Its first line is the
@@ -57,4 +57,4 @@ private:
     bool m_created = false;
 };
 
-} // namespace jov::data
+} // namespace jov

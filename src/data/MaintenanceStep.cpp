@@ -9,7 +9,7 @@
 #include <csignal>
 #endif
 
-namespace jov::data {
+namespace jov {
 
 namespace {
 
@@ -53,4 +53,4 @@ void MaintenanceStep::reach(const char* name)
     }
 }
 
-} // namespace jov::data
+} // namespace jov

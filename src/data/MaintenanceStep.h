@@ -1,6 +1,6 @@
 #pragma once
 
-namespace jov::data {
+namespace jov {
 
 // Numbered points between the steps of the file-rewriting work (upgrade, compaction, purge).
 // The crash tests stop the real process at each one in turn: JOV_TEST_KILL_AT_STEP=N kills
@@ -12,4 +12,4 @@ public:
     static void reach(const char* name);
 };
 
-} // namespace jov::data
+} // namespace jov

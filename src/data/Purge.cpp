@@ -1,12 +1,12 @@
 #include "data/Purge.h"
 
-#include "app/util/DayNumber.h"
-#include "data/Connection.h"
+#include "base/DayNumber.h"
 #include "data/MaintenanceStep.h"
+#include "db/Connection.h"
 
 #include <QRegularExpression>
 
-namespace jov::data {
+namespace jov {
 
 std::optional<int> Purge::monthsToKeep(const QString& answer)
 {
@@ -67,4 +67,4 @@ int Purge::run(Connection& quotes, int cutoffDay, const QString& location)
     return before - after;
 }
 
-} // namespace jov::data
+} // namespace jov

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace jov::data {
+namespace jov {
 
 class Connection;
 
@@ -30,4 +30,4 @@ public:
     static int countQuotes(Connection& quotes, const QString& location = QString());
 };
 
-} // namespace jov::data
+} // namespace jov

@@ -1,12 +1,12 @@
 #include "data/QuoteFileCheck.h"
 
-#include "app/util/Error.h"
-#include "app/util/FileHelpers.h"
-#include "app/util/Prompt.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "base/Error.h"
+#include "base/FileHelpers.h"
+#include "base/Prompt.h"
 #include "data/QuoteRulesResync.h"
 #include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace jov::data {
+namespace jov {
 
 namespace {
 
@@ -179,4 +179,4 @@ QuoteFileCheck::Result QuoteFileCheck::run(Connection& quoteFile, const Context&
     return result;
 }
 
-} // namespace jov::data
+} // namespace jov

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace jov::data {
+namespace jov {
 
 class Connection;
 
@@ -54,4 +54,4 @@ public:
     static void forget();
 };
 
-} // namespace jov::data
+} // namespace jov

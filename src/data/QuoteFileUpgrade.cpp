@@ -1,24 +1,24 @@
 #include "data/QuoteFileUpgrade.h"
 
-#include "app/util/Clock.h"
-#include "app/util/Error.h"
-#include "app/util/FileHelpers.h"
-#include "app/util/Prompt.h"
+#include "base/Clock.h"
+#include "base/Error.h"
+#include "base/FileHelpers.h"
+#include "base/Prompt.h"
 #include "data/AccountLookup.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
 #include "data/FileReplace.h"
 #include "data/MaintenanceStep.h"
 #include "data/QuoteRules.h"
 #include "data/QuoteRulesResync.h"
 #include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-namespace jov::data {
+namespace jov {
 
 const QString QuoteFileUpgrade::kOldFile = QStringLiteral("JovOLD.mdb");
 const QString QuoteFileUpgrade::kNewFile = QStringLiteral("JovNEW.mdb");
@@ -308,4 +308,4 @@ MaintenanceResult QuoteFileUpgrade::run(const QString& quoteFile, const QuoteMai
     return finish(result);
 }
 
-} // namespace jov::data
+} // namespace jov

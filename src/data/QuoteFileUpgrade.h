@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace jov::data {
+namespace jov {
 
 class Dataset;
 class QuoteRulesContext;
@@ -57,4 +57,4 @@ public:
     static int fileVersion(class Connection& c);
 };
 
-} // namespace jov::data
+} // namespace jov

@@ -1,16 +1,16 @@
 #include "data/ServerSchemaUpdate.h"
 
-#include "app/util/Error.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "base/Error.h"
 #include "data/MaintenanceStep.h"
 #include "data/QuoteRules.h"
 #include "data/QuoteRulesContext.h"
 #include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 
 #include <QDebug>
 
-namespace jov::data {
+namespace jov {
 
 namespace {
 
@@ -137,4 +137,4 @@ ServerSchemaUpdate::Result ServerSchemaUpdate::run(Connection& server, QuoteRule
     return result;
 }
 
-} // namespace jov::data
+} // namespace jov

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace jov::data {
+namespace jov {
 
 class Connection;
 class QuoteRulesContext;
@@ -32,4 +32,4 @@ public:
                       const std::function<void(const QString& sql)>& showStatement = {});
 };
 
-} // namespace jov::data
+} // namespace jov

@@ -1,7 +1,7 @@
 // The maintenance commands are killed at every step of their work; the quote file must open,
 // pass SQLite's integrity check and hold every quote it held, and the next check must finish
 // without waiting forever on a marker left behind.
-#include "data/Connection.h"
+#include "db/Connection.h"
 #include "support/DbFixture.h"
 
 #include <QDir>
@@ -66,8 +66,8 @@ QByteArray listOf(const QString& file)
 
 QString ask(const QString& file, const QString& sql)
 {
-    data::Connection c(QStringLiteral("ask"));
-    c.setInfo(data::ConnectionInfo::sqliteFile(file));
+    Connection c(QStringLiteral("ask"));
+    c.setInfo(ConnectionInfo::sqliteFile(file));
     c.open();
     return c.scalar(sql).toString();
 }
@@ -77,10 +77,10 @@ QString ask(const QString& file, const QString& sql)
 void makeQuoteFile(const QString& file, int quotes)
 {
     test::copyInstallationFile(QStringLiteral("JovInit.mdb"), file);
-    data::Connection c(QStringLiteral("fill"));
-    c.setInfo(data::ConnectionInfo::sqliteFile(file));
+    Connection c(QStringLiteral("fill"));
+    c.setInfo(ConnectionInfo::sqliteFile(file));
     c.open();
-    data::Transaction t(c);
+    Transaction t(c);
     for (int i = 0; i < quotes; ++i) {
         const QDate received = QDate(2023, 1, 2).addDays(i % 400);
         c.execute(
@@ -144,8 +144,9 @@ TEST(MaintenanceCrash, EveryStepOfUpgradeCompactionAndPurgeSurvivesAKill)
         const int steps = stepsOf(QStringList(s.args) << cleanFile);
         ASSERT_GT(steps, 0);
         const QByteArray finished = listOf(cleanFile);
-        if (s.changesQuotes)
+        if (s.changesQuotes) {
             EXPECT_NE(finished, before);
+        }
 
         for (int step = 1; step <= steps; ++step) {
             SCOPED_TRACE(step);
@@ -180,7 +181,8 @@ TEST(MaintenanceCrash, KilledUpgradeOfAnOlderFileIsCompletedByTheNextCheck)
 {
     QTemporaryDir base;
     const QString master = QDir(base.path()).filePath(QStringLiteral("master.mdb"));
-    test::makeSqliteFile(test::sourceDir() + QStringLiteral("/tests/data/JovOld4900.sql"), master);
+    test::makeSqliteFile(test::sourceDir() + QStringLiteral("/tests/maintenance/data/JovOld4900.sql"),
+                         master);
     const QString quotes =
         QStringLiteral("SELECT group_concat(\"ID\" || ':' || \"Project Name\") FROM \"JobHeader\"");
     const QString before = ask(master, quotes);
@@ -217,12 +219,12 @@ TEST(MaintenanceCrash, FullDiskDuringUpgradeLeavesTheOriginal)
     // succeed and the new file fails while it is filled; below its size the first copy fails.
     QTemporaryDir dir;
     const QString file = QDir(dir.path()).filePath(QStringLiteral("JOV.mdb"));
-    test::makeSqliteFile(test::sourceDir() + QStringLiteral("/tests/data/JovOld4900.sql"), file);
+    test::makeSqliteFile(test::sourceDir() + QStringLiteral("/tests/maintenance/data/JovOld4900.sql"), file);
     {
-        data::Connection c(QStringLiteral("fill"));
-        c.setInfo(data::ConnectionInfo::sqliteFile(file));
+        Connection c(QStringLiteral("fill"));
+        c.setInfo(ConnectionInfo::sqliteFile(file));
         c.open();
-        data::Transaction t(c);
+        Transaction t(c);
         for (int i = 0; i < 300; ++i)
             c.execute(QStringLiteral(
                           "INSERT INTO \"JobHeader\" (\"Project Name\", \"QuoteBranchRecd\", \"QFabCost\", "

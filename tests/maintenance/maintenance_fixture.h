@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../rules/rules_fake_context.h"
-#include "data/Connection.h"
 #include "data/QuoteFileCheck.h"
+#include "data/rules_fake_context.h"
+#include "db/Connection.h"
 #include "support/DbFixture.h"
 #include "support/ScriptedPrompt.h"
 
@@ -19,11 +19,11 @@ class MaintenanceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        jov::data::QuoteFileCheck::forget();
+        jov::QuoteFileCheck::forget();
         jov::test::copyInstallationFile(QStringLiteral("JovInit.mdb"),
                                         program(QStringLiteral("JovInit.mdb")));
     }
-    void TearDown() override { jov::data::QuoteFileCheck::forget(); }
+    void TearDown() override { jov::QuoteFileCheck::forget(); }
 
     QString data(const QString& name = QString()) const { return QDir(m_data.path()).filePath(name); }
     QString program(const QString& name = QString()) const { return QDir(m_program.path()).filePath(name); }
@@ -31,17 +31,17 @@ protected:
 
     void makeOldQuoteFile()
     {
-        jov::test::makeSqliteFile(jov::test::sourceDir() + QStringLiteral("/tests/data/JovOld4900.sql"),
-                                  quoteFile());
+        jov::test::makeSqliteFile(
+            jov::test::sourceDir() + QStringLiteral("/tests/maintenance/data/JovOld4900.sql"), quoteFile());
     }
     void makeCurrentQuoteFile()
     {
         jov::test::copyInstallationFile(QStringLiteral("JovInit.mdb"), quoteFile());
     }
 
-    jov::data::QuoteMaintenanceContext maintenance()
+    jov::QuoteMaintenanceContext maintenance()
     {
-        jov::data::QuoteMaintenanceContext c;
+        jov::QuoteMaintenanceContext c;
         c.programFolder = program();
         c.appTitle = QStringLiteral("Vantrel System");
         c.supportAddress = QStringLiteral("help@example.com");
@@ -52,29 +52,29 @@ protected:
         c.waiting.sleep = [this](int ms) { slept += ms; };
         return c;
     }
-    jov::data::QuoteFileCheck::Context checkContext()
+    jov::QuoteFileCheck::Context checkContext()
     {
-        jov::data::QuoteFileCheck::Context c;
+        jov::QuoteFileCheck::Context c;
         c.maintenance = maintenance();
         c.dataFolder = data();
         c.fileName = QStringLiteral("JOV.mdb");
         return c;
     }
-    jov::data::QuoteFileCheck::Result check(bool force = false)
+    jov::QuoteFileCheck::Result check(bool force = false)
     {
-        jov::data::Connection c(QStringLiteral("job"));
-        c.setInfo(jov::data::ConnectionInfo::sqliteFile(quoteFile()));
+        jov::Connection c(QStringLiteral("job"));
+        c.setInfo(jov::ConnectionInfo::sqliteFile(quoteFile()));
         auto context = checkContext();
         context.force = force;
-        auto r = jov::data::QuoteFileCheck::run(c, context);
+        auto r = jov::QuoteFileCheck::run(c, context);
         c.close();
         return r;
     }
     // Runs a statement on a file and returns the first value.
     static QVariant ask(const QString& file, const QString& sql)
     {
-        jov::data::Connection c(QStringLiteral("ask"));
-        c.setInfo(jov::data::ConnectionInfo::sqliteFile(file, true));
+        jov::Connection c(QStringLiteral("ask"));
+        c.setInfo(jov::ConnectionInfo::sqliteFile(file, true));
         c.open();
         return c.scalar(sql);
     }

@@ -1,11 +1,10 @@
-#include "app/util/DayNumber.h"
+#include "base/DayNumber.h"
 #include "data/Purge.h"
 #include "support/DbFixture.h"
 
 #include <QDate>
 
 using namespace jov;
-using data::Purge;
 
 namespace {
 

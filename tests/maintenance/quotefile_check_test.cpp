@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 using namespace jov;
-using data::QuoteFileCheck;
 
 namespace {
 
@@ -27,8 +26,8 @@ TEST_F(MaintenanceTest, OutdatedOrMissingTemplateEndsTheProgram)
 {
     makeCurrentQuoteFile();
     {
-        data::Connection t(QStringLiteral("t"));
-        t.setInfo(data::ConnectionInfo::sqliteFile(program(QStringLiteral("JovInit.mdb"))));
+        Connection t(QStringLiteral("t"));
+        t.setInfo(ConnectionInfo::sqliteFile(program(QStringLiteral("JovInit.mdb"))));
         t.open();
         t.execute(QStringLiteral("UPDATE \"System\" SET \"Version\" = 5029"));
     }
@@ -84,7 +83,7 @@ TEST_F(MaintenanceTest, OlderFileIsRebuiltFromTheTemplate)
         4900);
     EXPECT_EQ(QDir(data()).entryList({QStringLiteral("JovSAVE_*.mdb")}).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("JovNEW.mdb"))));
-    EXPECT_FALSE(data::ForceOffFile::exists(data()));
+    EXPECT_FALSE(ForceOffFile::exists(data()));
     EXPECT_TRUE(progressLines.history.contains(QStringLiteral("  Harbour Tower")));
     EXPECT_EQ(ask(file, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
@@ -94,8 +93,8 @@ TEST_F(MaintenanceTest, UpgradeThatLosesRowsLeavesTheFileAsItWas)
     makeOldQuoteFile();
     {
         // A template that swallows one quote: the new file holds fewer rows than the old one.
-        data::Connection t(QStringLiteral("t"));
-        t.setInfo(data::ConnectionInfo::sqliteFile(program(QStringLiteral("JovInit.mdb"))));
+        Connection t(QStringLiteral("t"));
+        t.setInfo(ConnectionInfo::sqliteFile(program(QStringLiteral("JovInit.mdb"))));
         t.open();
         t.execute(QStringLiteral(
             "CREATE TRIGGER \"swallow\" AFTER INSERT ON \"JobHeader\" WHEN NEW.\"Project Name\" = "
@@ -113,7 +112,7 @@ TEST_F(MaintenanceTest, UpgradeThatLosesRowsLeavesTheFileAsItWas)
         QStringLiteral("\r\nTo: help@example.com  before starting Vantrel System again.")));
     EXPECT_EQ(bytes(quoteFile()), before);
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("JovNEW.mdb"))));
-    EXPECT_FALSE(data::ForceOffFile::exists(data()));
+    EXPECT_FALSE(ForceOffFile::exists(data()));
     EXPECT_TRUE(prompts.sawCaption(QStringLiteral("Update Error")));
 }
 
@@ -121,8 +120,8 @@ TEST_F(MaintenanceTest, LowerResyncLevelRederivesEveryQuote)
 {
     makeCurrentQuoteFile();
     {
-        data::Connection c(QStringLiteral("c"));
-        c.setInfo(data::ConnectionInfo::sqliteFile(quoteFile()));
+        Connection c(QStringLiteral("c"));
+        c.setInfo(ConnectionInfo::sqliteFile(quoteFile()));
         c.open();
         c.execute(QStringLiteral("UPDATE \"System\" SET \"ReSynchVersion\" = 400"));
         c.execute(QStringLiteral("INSERT INTO \"JobHeader\" (\"Project Name\", \"QFabCost\", \"QFabSell\") "
@@ -144,8 +143,8 @@ TEST_F(MaintenanceTest, ForcedRebuildOfACurrentFileKeepsEveryQuote)
 {
     makeCurrentQuoteFile();
     {
-        data::Connection c(QStringLiteral("c"));
-        c.setInfo(data::ConnectionInfo::sqliteFile(quoteFile()));
+        Connection c(QStringLiteral("c"));
+        c.setInfo(ConnectionInfo::sqliteFile(quoteFile()));
         c.open();
         c.execute(QStringLiteral(
             "INSERT INTO \"JobHeader\" (\"ID\", \"Project Name\") VALUES (7, 'Seven'), (9, 'Nine')"));
@@ -161,10 +160,10 @@ TEST_F(MaintenanceTest, CheckWaitsForAnotherClientsMarkerAndClearsAStaleOne)
     // A marker of a live process of this computer (the test's parent): the check waits,
     // looking once a second, until it is gone.
     {
-        QFile f(data::ForceOffFile::path(data()));
+        QFile f(ForceOffFile::path(data()));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("%1\r\nOwner: %2 1 2024-01-01T00:00:00\r\n")
-                    .arg(data::ForceOffFile::kLine, QSysInfo::machineHostName())
+                    .arg(ForceOffFile::kLine, QSysInfo::machineHostName())
                     .toUtf8());
     }
     auto context = checkContext();
@@ -172,10 +171,10 @@ TEST_F(MaintenanceTest, CheckWaitsForAnotherClientsMarkerAndClearsAStaleOne)
     context.maintenance.waiting.sleep = [&](int ms) {
         EXPECT_EQ(ms, 1000);
         if (++looks == 3)
-            QFile::remove(data::ForceOffFile::path(data()));
+            QFile::remove(ForceOffFile::path(data()));
     };
-    data::Connection c(QStringLiteral("job"));
-    c.setInfo(data::ConnectionInfo::sqliteFile(quoteFile()));
+    Connection c(QStringLiteral("job"));
+    c.setInfo(ConnectionInfo::sqliteFile(quoteFile()));
     EXPECT_EQ(QuoteFileCheck::run(c, context).outcome, Outcome::UpToDate);
     EXPECT_EQ(looks, 3);
     c.close();
@@ -183,16 +182,16 @@ TEST_F(MaintenanceTest, CheckWaitsForAnotherClientsMarkerAndClearsAStaleOne)
     // A marker whose owner died on this computer is stale: removed without waiting.
     QuoteFileCheck::forget();
     {
-        QFile f(data::ForceOffFile::path(data()));
+        QFile f(ForceOffFile::path(data()));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("%1\r\nOwner: %2 999999999 2024-01-01T00:00:00\r\n")
-                    .arg(data::ForceOffFile::kLine, QSysInfo::machineHostName())
+                    .arg(ForceOffFile::kLine, QSysInfo::machineHostName())
                     .toUtf8());
     }
     looks = 0;
     EXPECT_EQ(QuoteFileCheck::run(c, context).outcome, Outcome::UpToDate);
     EXPECT_EQ(looks, 0);
-    EXPECT_FALSE(data::ForceOffFile::exists(data()));
+    EXPECT_FALSE(ForceOffFile::exists(data()));
 }
 
 TEST_F(MaintenanceTest, CompactionReplacesOnlyWithALargeEnoughCopy)
@@ -200,12 +199,12 @@ TEST_F(MaintenanceTest, CompactionReplacesOnlyWithALargeEnoughCopy)
     makeCurrentQuoteFile();
     const QByteArray before = bytes(quoteFile());
     // The template is far below 204800 bytes: its copy is discarded.
-    EXPECT_EQ(data::Compaction::run(quoteFile()), data::Compaction::Outcome::Discarded);
+    EXPECT_EQ(Compaction::run(quoteFile()), Compaction::Outcome::Discarded);
     EXPECT_EQ(bytes(quoteFile()), before);
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("JOV.FIX"))));
 
-    EXPECT_EQ(data::Compaction::targetOf(quoteFile()), data(QStringLiteral("JOV.FIX")));
-    EXPECT_EQ(data::Compaction::run(quoteFile(), 1000), data::Compaction::Outcome::Replaced);
+    EXPECT_EQ(Compaction::targetOf(quoteFile()), data(QStringLiteral("JOV.FIX")));
+    EXPECT_EQ(Compaction::run(quoteFile(), 1000), Compaction::Outcome::Replaced);
     EXPECT_EQ(ask(quoteFile(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("JOV.FIX"))));
 
@@ -214,7 +213,7 @@ TEST_F(MaintenanceTest, CompactionReplacesOnlyWithALargeEnoughCopy)
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(300000, 'x'));
     garbage.close();
-    EXPECT_EQ(data::Compaction::run(data(QStringLiteral("Bad.mdb")), 0), data::Compaction::Outcome::Failed);
+    EXPECT_EQ(Compaction::run(data(QStringLiteral("Bad.mdb")), 0), Compaction::Outcome::Failed);
     EXPECT_EQ(bytes(data(QStringLiteral("Bad.mdb"))), QByteArray(300000, 'x'));
 }
 

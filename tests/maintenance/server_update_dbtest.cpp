@@ -1,12 +1,11 @@
-#include "../rules/rules_fake_context.h"
 #include "data/Schema.h"
 #include "data/ServerSchemaUpdate.h"
+#include "data/rules_fake_context.h"
 #include "support/DbFixture.h"
 
 #include <QDateTime>
 
 using namespace jov;
-using data::ServerSchemaUpdate;
 
 namespace {
 
@@ -109,6 +108,6 @@ TEST_P(ServerUpdateTest, AMissingVersionRowIsAdded)
     EXPECT_EQ(ServerSchemaUpdate::version(db()), schema::kServerSchemaVersion);
 }
 
-INSTANTIATE_TEST_SUITE_P(Db, ServerUpdateTest, ::testing::Values(data::Engine::Postgres), test::engineName);
+INSTANTIATE_TEST_SUITE_P(Db, ServerUpdateTest, ::testing::Values(Engine::Postgres), test::engineName);
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -38,15 +38,15 @@ int run(const QStringList& args, CtlEnvironment& env)
     if (!support.open(QStringLiteral("check"), parser))
         return ExitFailure;
 
-    data::QuoteFileCheck::Context context;
+    QuoteFileCheck::Context context;
     context.maintenance = support.context(parser.value(QStringLiteral("location")));
     context.dataFolder = file.absolutePath();
     context.fileName = file.fileName();
-    data::Connection quotes(QStringLiteral("quotes"));
-    quotes.setInfo(data::ConnectionInfo::sqliteFile(file.absoluteFilePath()));
-    const data::QuoteFileCheck::Result r = data::QuoteFileCheck::run(quotes, context);
+    Connection quotes(QStringLiteral("quotes"));
+    quotes.setInfo(ConnectionInfo::sqliteFile(file.absoluteFilePath()));
+    const QuoteFileCheck::Result r = QuoteFileCheck::run(quotes, context);
     quotes.close();
-    using Outcome = data::QuoteFileCheck::Outcome;
+    using Outcome = QuoteFileCheck::Outcome;
     switch (r.outcome) {
     case Outcome::AlreadyChecked:
     case Outcome::UpToDate:
@@ -71,4 +71,4 @@ const CtlRegistration registration{{"check", "check a quote file; upgrade or re-
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

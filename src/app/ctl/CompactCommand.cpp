@@ -6,7 +6,7 @@
 
 #include <QFileInfo>
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -33,22 +33,22 @@ int run(const QStringList& args, CtlEnvironment& env)
     MaintenanceSupport support(env);
     if (!support.open(QStringLiteral("compact"), parser))
         return ExitFailure;
-    const data::QuoteMaintenanceContext context = support.context();
-    data::ForceOffFile::waitWhileExists(file.absolutePath());
+    const QuoteMaintenanceContext context = support.context();
+    ForceOffFile::waitWhileExists(file.absolutePath());
     progress().show(QStringLiteral("Repairing"));
-    data::Compaction::Outcome outcome;
+    Compaction::Outcome outcome;
     {
-        data::ForceOffScope marker(file.absolutePath(), context.pauseMs);
-        outcome = data::Compaction::run(file.absoluteFilePath());
+        ForceOffScope marker(file.absolutePath(), context.pauseMs);
+        outcome = Compaction::run(file.absoluteFilePath());
     }
     switch (outcome) {
-    case data::Compaction::Outcome::Replaced:
+    case Compaction::Outcome::Replaced:
         env.out << "Compacted." << Qt::endl;
         return ExitOk;
-    case data::Compaction::Outcome::Discarded:
+    case Compaction::Outcome::Discarded:
         env.out << "The compacted copy was too small and was discarded; the file is unchanged." << Qt::endl;
         return ExitOk;
-    case data::Compaction::Outcome::Failed:
+    case Compaction::Outcome::Failed:
         break;
     }
     env.err << "jovctl compact: " << file.filePath() << " could not be compacted; it is unchanged."
@@ -60,4 +60,4 @@ const CtlRegistration registration{{"compact", "compact a quote file", &run}};
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

@@ -1,14 +1,14 @@
 #include "app/ctl/MaintenanceSupport.h"
 
-#include "app/InstallSettings.h"
-#include "app/util/Error.h"
+#include "base/Error.h"
+#include "base/InstallSettings.h"
 #include "data/AccountLookup.h"
 #include "data/Schema.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace jov::ctl {
+namespace jov {
 
 void StderrProgress::show(const QString& caption)
 {
@@ -55,16 +55,16 @@ bool MaintenanceSupport::open(const QString& command, const QCommandLineParser& 
     const QDir folder(m_env.programFolder);
     struct File
     {
-        data::Connection& c;
-        data::Dataset& ds;
+        Connection& c;
+        Dataset& ds;
         QString name;
         QString sql;
     };
     const File files[] = {
-        {m_holidaysFile, m_holidays, schema::kHolidaysFile, data::QuoteRulesContextDb::holidaysStatement()},
+        {m_holidaysFile, m_holidays, schema::kHolidaysFile, QuoteRulesContextDb::holidaysStatement()},
         {m_locationsFile, m_branches, schema::kLocationsFile,
-         data::QuoteRulesContextDb::branchesStatement(data::Dialect(data::Engine::Sqlite))},
-        {m_accountsFile, m_accounts, schema::kAccountsFile, data::AccountLookup::statement()},
+         QuoteRulesContextDb::branchesStatement(Dialect(Engine::Sqlite))},
+        {m_accountsFile, m_accounts, schema::kAccountsFile, AccountLookup::statement()},
     };
     for (const File& f : files) {
         QString path = folder.filePath(f.name);
@@ -74,7 +74,7 @@ bool MaintenanceSupport::open(const QString& command, const QCommandLineParser& 
         try {
             if (!QFileInfo::exists(path))
                 throw Error(ErrorKind::DiskOrNetwork, QStringLiteral("missing"));
-            f.c.setInfo(data::ConnectionInfo::sqliteFile(path, true));
+            f.c.setInfo(ConnectionInfo::sqliteFile(path, true));
             f.c.open();
             f.ds.setStatement(f.sql);
             f.ds.open();
@@ -83,23 +83,23 @@ bool MaintenanceSupport::open(const QString& command, const QCommandLineParser& 
             return false;
         }
     }
-    m_rules = std::make_unique<data::QuoteRulesContextDb>(m_holidays, m_branches);
+    m_rules = std::make_unique<QuoteRulesContextDb>(m_holidays, m_branches);
     return true;
 }
 
-data::QuoteMaintenanceContext MaintenanceSupport::context(const QString& location)
+QuoteMaintenanceContext MaintenanceSupport::context(const QString& location)
 {
-    data::QuoteMaintenanceContext c;
+    QuoteMaintenanceContext c;
     c.programFolder = m_env.programFolder;
     c.appTitle = QStringLiteral("Vantrel System");
     c.supportAddress = m_supportAddress;
     c.location = location;
     c.rules = m_rules.get();
-    data::QuoteRulesContextDb* rules = m_rules.get();
+    QuoteRulesContextDb* rules = m_rules.get();
     c.setBulkMode = [rules](bool on) { rules->setBulkMode(on); };
     c.accounts = &m_accounts;
     c.pauseMs = m_pauseMs;
     return c;
 }
 
-} // namespace jov::ctl
+} // namespace jov

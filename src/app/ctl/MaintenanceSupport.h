@@ -1,17 +1,17 @@
 #pragma once
 
 #include "app/ctl/CtlCommand.h"
-#include "app/util/Prompt.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "base/Prompt.h"
 #include "data/QuoteFileUpgrade.h"
 #include "data/QuoteRulesContextDb.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 
 #include <QCommandLineParser>
 
 #include <memory>
 
-namespace jov::ctl {
+namespace jov {
 
 // Progress lines of the maintenance commands, written to standard error.
 class StderrProgress final : public Progress
@@ -45,20 +45,20 @@ public:
     static void addPauseOption(QCommandLineParser& parser);
     // Opens the installation files; false after a message.
     bool open(const QString& command, const QCommandLineParser& parser);
-    data::QuoteMaintenanceContext context(const QString& location = QString());
+    QuoteMaintenanceContext context(const QString& location = QString());
 
 private:
     CtlEnvironment& m_env;
     StderrProgress m_progress;
-    data::Connection m_holidaysFile{QStringLiteral("holidays")};
-    data::Connection m_locationsFile{QStringLiteral("locations")};
-    data::Connection m_accountsFile{QStringLiteral("accounts")};
-    data::Dataset m_holidays{&m_holidaysFile};
-    data::Dataset m_branches{&m_locationsFile};
-    data::Dataset m_accounts{&m_accountsFile};
-    std::unique_ptr<data::QuoteRulesContextDb> m_rules;
+    Connection m_holidaysFile{QStringLiteral("holidays")};
+    Connection m_locationsFile{QStringLiteral("locations")};
+    Connection m_accountsFile{QStringLiteral("accounts")};
+    Dataset m_holidays{&m_holidaysFile};
+    Dataset m_branches{&m_locationsFile};
+    Dataset m_accounts{&m_accountsFile};
+    std::unique_ptr<QuoteRulesContextDb> m_rules;
     QString m_supportAddress;
     int m_pauseMs = 12000;
 };
 
-} // namespace jov::ctl
+} // namespace jov

@@ -1,15 +1,15 @@
 #include "app/ctl/CtlCommandLine.h"
 #include "app/ctl/CtlRegistry.h"
 #include "app/ctl/MaintenanceSupport.h"
-#include "app/util/Clock.h"
-#include "app/util/Error.h"
+#include "base/Clock.h"
+#include "base/Error.h"
 #include "data/Compaction.h"
 #include "data/ForceOffFile.h"
 #include "data/Purge.h"
 
 #include <QFileInfo>
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -32,7 +32,7 @@ int run(const QStringList& args, CtlEnvironment& env)
         return *exit;
     if (parser.positionalArguments().size() != 1)
         return line.usageError(QStringLiteral("Give exactly one quote file."), env);
-    const std::optional<int> months = data::Purge::monthsToKeep(parser.value(QStringLiteral("keep-months")));
+    const std::optional<int> months = Purge::monthsToKeep(parser.value(QStringLiteral("keep-months")));
     if (!months) {
         env.err << "jovctl purge: Entry must be a number of 12 or greater" << Qt::endl;
         return ExitFailure;
@@ -51,22 +51,22 @@ int run(const QStringList& args, CtlEnvironment& env)
     MaintenanceSupport support(env);
     if (!support.open(QStringLiteral("purge"), parser))
         return ExitFailure;
-    const data::QuoteMaintenanceContext context = support.context();
-    data::ForceOffFile::waitWhileExists(file.absolutePath());
+    const QuoteMaintenanceContext context = support.context();
+    ForceOffFile::waitWhileExists(file.absolutePath());
     int removed = 0;
     {
-        data::ForceOffScope marker(file.absolutePath(), context.pauseMs);
+        ForceOffScope marker(file.absolutePath(), context.pauseMs);
         try {
-            data::Connection quotes(QStringLiteral("quotes"));
-            quotes.setInfo(data::ConnectionInfo::sqliteFile(file.absoluteFilePath()));
+            Connection quotes(QStringLiteral("quotes"));
+            quotes.setInfo(ConnectionInfo::sqliteFile(file.absoluteFilePath()));
             quotes.open();
-            removed = data::Purge::run(quotes, data::Purge::cutoffDay(today, *months));
+            removed = Purge::run(quotes, Purge::cutoffDay(today, *months));
         } catch (const Error& e) {
             env.err << "jovctl purge: " << e.text() << Qt::endl;
             return ExitFailure;
         }
         progress().show(QStringLiteral("Repairing"));
-        data::Compaction::run(file.absoluteFilePath());
+        Compaction::run(file.absoluteFilePath());
     }
     env.out << removed << " records were removed." << Qt::endl;
     return ExitOk;
@@ -76,4 +76,4 @@ const CtlRegistration registration{{"purge", "remove quotes shipped long ago", &
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

@@ -1,14 +1,14 @@
 #include "app/ctl/CtlCommandLine.h"
 #include "app/ctl/CtlRegistry.h"
 #include "app/ctl/MaintenanceSupport.h"
-#include "app/util/Error.h"
+#include "base/Error.h"
 #include "data/QuoteFileUpgrade.h"
 #include "data/Schema.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -21,10 +21,10 @@ const char* const kHelp =
 
 int versionOf(const QString& path)
 {
-    data::Connection c(QStringLiteral("version"));
-    c.setInfo(data::ConnectionInfo::sqliteFile(path, true));
+    Connection c(QStringLiteral("version"));
+    c.setInfo(ConnectionInfo::sqliteFile(path, true));
     c.open();
-    return data::QuoteFileUpgrade::fileVersion(c);
+    return QuoteFileUpgrade::fileVersion(c);
 }
 
 int run(const QStringList& args, CtlEnvironment& env)
@@ -52,7 +52,7 @@ int run(const QStringList& args, CtlEnvironment& env)
         return ExitFailure;
     const QString path = file.absoluteFilePath();
     try {
-        data::ForceOffFile::waitWhileExists(file.absolutePath());
+        ForceOffFile::waitWhileExists(file.absolutePath());
         const int fileVersion = versionOf(path);
         const int templateVersion = versionOf(QDir(env.programFolder).filePath(schema::kQuoteTemplate));
         if (fileVersion >= templateVersion && !parser.isSet(QStringLiteral("force"))) {
@@ -63,8 +63,8 @@ int run(const QStringList& args, CtlEnvironment& env)
         env.err << "jovctl upgrade: " << e.text() << Qt::endl;
         return ExitFailure;
     }
-    const data::MaintenanceResult r =
-        data::QuoteFileUpgrade::run(path, support.context(parser.value(QStringLiteral("location"))));
+    const MaintenanceResult r =
+        QuoteFileUpgrade::run(path, support.context(parser.value(QStringLiteral("location"))));
     if (!r.ok) {
         env.err << "jovctl upgrade: " << r.caption << ": " << r.message << Qt::endl;
         return ExitFailure;
@@ -77,4 +77,4 @@ const CtlRegistration registration{{"upgrade", "rebuild a quote file from its te
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

@@ -1,26 +1,29 @@
 #include "app/ui/MainDataWiring.h"
 
-#include "app/Settings.h"
-#include "app/UncaughtErrors.h"
-#include "app/UserIdentity.h"
-#include "app/ui/LocationButtonsBar.h"
-#include "app/ui/LocationCommands.h"
+#include "app/ui/MainMenus.h"
 #include "app/ui/MaintenanceCommands.h"
-#include "app/ui/ProgressWindow.h"
-#include "app/ui/QuotePlaceholderView.h"
 #include "app/ui/TfrmMain.h"
-#include "app/util/Messages.h"
-#include "app/util/Platform.h"
-#include "app/util/Prompt.h"
-#include "data/LocationButtons.h"
-#include "data/LocationSelection.h"
-#include "data/LocationsListUpgrade.h"
+#include "base/Messages.h"
+#include "base/Platform.h"
+#include "base/Prompt.h"
+#include "base/Settings.h"
+#include "base/UncaughtErrors.h"
+#include "base/UserIdentity.h"
+#include "base/ui/ProgressWindow.h"
 #include "data/ModDB.h"
 #include "data/QuoteFileCheck.h"
 #include "data/QuoteLoader.h"
 #include "data/Schema.h"
 #include "data/ServerSchemaUpdate.h"
+#include "locations/LocationButtons.h"
+#include "locations/LocationListOpener.h"
+#include "locations/LocationLoader.h"
+#include "locations/LocationSelection.h"
+#include "locations/LocationsListUpgrade.h"
+#include "locations/ui/LocationButtonsBar.h"
+#include "locations/ui/LocationCommands.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -29,7 +32,7 @@
 
 namespace jov {
 
-MainDataWiring::MainDataWiring(data::TModDB& db, TfrmMain& window, ProgressWindow* progressWindow)
+MainDataWiring::MainDataWiring(TModDB& db, TfrmMain& window, ProgressWindow* progressWindow)
     : m_db(db), m_window(window), m_progress(progressWindow)
 {
     connectModule();
@@ -45,13 +48,18 @@ MainDataWiring::MainDataWiring(data::TModDB& db, TfrmMain& window, ProgressWindo
         header->addWidget(m_sqlLabel, 0, Qt::AlignVCenter);
     connect(m_buttons, &LocationButtonsBar::locationClicked, this, &MainDataWiring::locationButtonClicked);
 
-    m_quotes = new QuotePlaceholderView(&db.adsJob);
-    window.setCentralWidget(m_quotes);
-    m_quotes->setEmptyText(QStringLiteral("No database loaded."));
-    // The quote grid may take its place.
-    connect(m_quotes, &QObject::destroyed, this, [this] { m_quotes = nullptr; });
-
-    m_commands = new LocationCommands(db, window, *this);
+    LocationCommandsWindow commandsWindow;
+    commandsWindow.window = &window;
+    commandsWindow.settings = &window.settings();
+    commandsWindow.levels = [&window] { return window.levels(); };
+    commandsWindow.install = [&window] { return window.install(); };
+    commandsWindow.isClosing = [&window] { return window.isClosing(); };
+    m_commands = new LocationCommands(db, std::move(commandsWindow), *this);
+    MainMenus& menus = window.menus();
+    for (QAction* a : {m_commands->mnuFileDatabaseSelection, m_commands->mnuFileLocationAdjustment,
+                       m_commands->mnuFileFolderOfLocations})
+        menus.addToFile(a);
+    menus.bindRight(m_commands->mnuFileLocationAdjustment, Ability::LocationAdjustment);
     new MaintenanceCommands(db, window, *this);
     wireHooks();
     wireMessages();
@@ -79,7 +87,7 @@ MainDataWiring::~MainDataWiring()
 
 void MainDataWiring::connectModule()
 {
-    data::ModDBContext c;
+    ModDBContext c;
     const StartupInfo& s = m_window.startup();
     c.programFolder = s.programFolder;
     c.appTitle = TfrmMain::kAppTitle;
@@ -91,7 +99,7 @@ void MainDataWiring::connectModule()
     c.sysAdmin = [this] { return m_window.levels().sysAdmin(); };
     c.user = [this] {
         const Settings& st = m_window.settings();
-        data::UserInfo u;
+        UserInfo u;
         u.name = UserIdentity::effectiveName(st.text(Key::UserName), platform::computerName());
         u.phone = st.text(Key::UserPhone);
         u.email = st.text(Key::UserEmail);
@@ -102,7 +110,7 @@ void MainDataWiring::connectModule()
     // The locations list is older than its template.
     m_db.hooks.upgradeLocationsList = [this] {
         const InstallSettings& install = m_window.install();
-        return data::LocationsListUpgrade::upgradeOpenList(
+        return LocationsListUpgrade::upgradeOpenList(
             m_db, {install.keepServerFragment1, install.keepServerFragment2});
     };
     // After every server location load. A failed update is rolled back whole, version
@@ -112,13 +120,13 @@ void MainDataWiring::connectModule()
         if (m_db.context().developerMode)
             show = [](const QString& sql) { prompt().alert(sql, QStringLiteral("sSQL:")); };
         m_db.rulesContext.setBulkMode(true);
-        data::ServerSchemaUpdate::run(*m_db.aconJob(), m_db.rulesContext, show);
+        ServerSchemaUpdate::run(*m_db.aconJob(), m_db.rulesContext, show);
         m_db.rulesContext.setBulkMode(false);
         return true;
     };
     // After every connect to a quote file: wait for maintenance, upgrade or re-synchronise.
     m_db.hooks.quoteFileCheck = [this] {
-        data::QuoteFileCheck::Context check;
+        QuoteFileCheck::Context check;
         check.maintenance.programFolder = m_db.programFolder();
         check.maintenance.appTitle = TfrmMain::kAppTitle;
         check.maintenance.supportAddress = m_window.install().supportAddress;
@@ -131,8 +139,8 @@ void MainDataWiring::connectModule()
         check.fileName = m_db.state.quoteFileName;
         check.clearExitIndicators = [this] { clearExitIndicators(); };
         m_db.adsSystem.close();
-        const data::QuoteFileCheck::Result r = data::QuoteFileCheck::run(*m_db.aconJob(), check);
-        if (r.outcome == data::QuoteFileCheck::Outcome::EndProgram)
+        const QuoteFileCheck::Result r = QuoteFileCheck::run(*m_db.aconJob(), check);
+        if (r.outcome == QuoteFileCheck::Outcome::EndProgram)
             QApplication::exit(1);
         return r.ok();
     };
@@ -144,8 +152,8 @@ void MainDataWiring::wireHooks()
 {
     MainWindowHooks& h = m_window.hooks();
     h.chooseLocationsFolder = [this] { m_commands->folderOfLocations(false); };
-    h.openLocationsList = [this] { return m_db.openLocationsList(); };
-    h.loadLocation = [this] { m_db.loadCurrentLocation(*this); };
+    h.openLocationsList = [this] { return LocationListOpener::open(m_db); };
+    h.loadLocation = [this] { LocationLoader(m_db, *this).run(); };
     h.closeLocationConnections = [this] { m_db.closeLocationConnections(); };
     h.reRegisterUser = [this](const QString& oldName, const QString& newName) {
         m_db.reRegisterUser(oldName, newName);
@@ -179,9 +187,9 @@ void MainDataWiring::rebuildLocationButtons()
     }
     m_buildingButtons = true;
     try {
-        m_buttons->setLocations(data::LocationButtons::read(m_db.aconBranches), m_db.currentCode());
+        m_buttons->setLocations(LocationButtons::read(m_db.aconBranches), m_db.currentCode());
         m_db.adsBranches.close();
-        m_db.adsBranches.setStatement(data::TModDB::allBranchesStatement());
+        m_db.adsBranches.setStatement(TModDB::allBranchesStatement());
         m_db.adsBranches.open();
     } catch (...) {
         m_buildingButtons = false;
@@ -192,7 +200,7 @@ void MainDataWiring::rebuildLocationButtons()
 
 void MainDataWiring::reloadQuotes(qint64 reselectId)
 {
-    const data::QuoteReload::Result r = data::QuoteLoader::reload(m_db, reselectId);
+    const QuoteReload::Result r = QuoteLoader::reload(m_db, reselectId);
     if (!r.text.isEmpty())
         m_lastStatement = r.text;
     if (m_window.startup().developerMode && !r.text.isEmpty())
@@ -203,7 +211,7 @@ void MainDataWiring::reloadQuotes(qint64 reselectId)
 
 void MainDataWiring::locationButtonClicked(const QString& code)
 {
-    if (!data::LocationSelection::buttonClicked(m_db, *this, code)) {
+    if (!LocationSelection::buttonClicked(m_db, *this, code)) {
         focusGrid();
         return;
     }
@@ -228,11 +236,9 @@ void MainDataWiring::focusGrid()
 {
     if (m_grid.focus)
         m_grid.focus();
-    else if (m_quotes)
-        m_quotes->focusGrid();
 }
 
-// ---- data::LocationHost -------------------------------------------------------------------
+// ---- LocationHost -------------------------------------------------------------------
 
 bool MainDataWiring::isClosing() const
 {
@@ -262,10 +268,9 @@ void MainDataWiring::setBusy(bool busy)
 
 void MainDataWiring::setGridEmptyText(const QString& text)
 {
+    m_emptyText = text;
     if (m_grid.setEmptyText)
         m_grid.setEmptyText(text);
-    else if (m_quotes)
-        m_quotes->setEmptyText(text);
 }
 
 int MainDataWiring::moneyColumnMinWidth() const

@@ -2,14 +2,14 @@
 
 #include "app/ui/MainMenus.h"
 #include "app/ui/TfrmMain.h"
-#include "data/LocationHost.h"
 #include "data/ModDB.h"
+#include "locations/LocationHost.h"
 
 #include <QAction>
 
 namespace jov {
 
-MaintenanceCommands::MaintenanceCommands(data::TModDB& db, TfrmMain& window, data::LocationHost& host)
+MaintenanceCommands::MaintenanceCommands(TModDB& db, TfrmMain& window, LocationHost& host)
     : QObject(&window), m_db(db), m_window(window), m_host(host)
 {
     mnuFileRebuildRepair = new QAction(QStringLiteral("Rebuild/Repair current database"), this);
@@ -25,14 +25,14 @@ MaintenanceCommands::MaintenanceCommands(data::TModDB& db, TfrmMain& window, dat
     connect(mnuFilePurgeOldData, &QAction::triggered, this, [this] { purgeOldData(); });
     // "Appears to be corrupted ... Rebuild/Repair?" answered Yes while loading.
     m_db.hooks.repair = [this](const QString& quoteFile) {
-        data::QuoteFileMaintenance::repair(m_db, m_host, quoteFile, context());
+        QuoteFileMaintenance::repair(m_db, m_host, quoteFile, context());
     };
 }
 
-data::QuoteFileMaintenance::Context MaintenanceCommands::context() const
+QuoteFileMaintenance::Context MaintenanceCommands::context() const
 {
-    data::QuoteFileMaintenance::Context c;
-    data::QuoteMaintenanceContext& m = c.maintenance;
+    QuoteFileMaintenance::Context c;
+    QuoteMaintenanceContext& m = c.maintenance;
     m.programFolder = m_db.programFolder();
     m.appTitle = TfrmMain::kAppTitle;
     m.supportAddress = m_window.install().supportAddress;
@@ -50,14 +50,14 @@ void MaintenanceCommands::rebuildRepair()
 {
     if (!m_window.levels().sysAdmin())
         return;
-    data::QuoteFileMaintenance::rebuildRepair(m_db, m_host, context());
+    QuoteFileMaintenance::rebuildRepair(m_db, m_host, context());
 }
 
 void MaintenanceCommands::purgeOldData()
 {
     if (!m_window.levels().sysAdmin())
         return;
-    data::QuoteFileMaintenance::purge(m_db, m_host, context());
+    QuoteFileMaintenance::purge(m_db, m_host, context());
 }
 
 } // namespace jov

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "data/QuoteFileMaintenance.h"
+#include "locations/QuoteFileMaintenance.h"
 
 #include <QObject>
 
 class QAction;
 
-namespace jov::data {
+namespace jov {
 class LocationHost;
 class TModDB;
-} // namespace jov::data
+} // namespace jov
 
 namespace jov {
 
@@ -21,7 +21,7 @@ class MaintenanceCommands : public QObject
 {
     Q_OBJECT
 public:
-    MaintenanceCommands(data::TModDB& db, TfrmMain& window, data::LocationHost& host);
+    MaintenanceCommands(TModDB& db, TfrmMain& window, LocationHost& host);
 
     QAction* mnuFileRebuildRepair;
     QAction* mnuFilePurgeOldData;
@@ -30,11 +30,11 @@ public:
     void purgeOldData();
 
 private:
-    data::QuoteFileMaintenance::Context context() const;
+    QuoteFileMaintenance::Context context() const;
 
-    data::TModDB& m_db;
+    TModDB& m_db;
     TfrmMain& m_window;
-    data::LocationHost& m_host;
+    LocationHost& m_host;
 };
 
 } // namespace jov
