@@ -1,6 +1,7 @@
 #include "app/ui/MainDataWiring.h"
 
 #include "app/ui/MainMenus.h"
+#include "app/ui/MaintenanceCommands.h"
 #include "app/ui/TfrmMain.h"
 #include "base/Messages.h"
 #include "base/Platform.h"
@@ -13,10 +14,13 @@
 #include "locations/LocationButtons.h"
 #include "locations/LocationSelection.h"
 #include "data/ModDB.h"
+#include "data/QuoteFileCheck.h"
 #include "data/QuoteLoader.h"
 #include "data/Schema.h"
 #include "locations/LocationListOpener.h"
 #include "locations/LocationLoader.h"
+#include "data/ServerSchemaUpdate.h"
+#include "locations/LocationsListUpgrade.h"
 #include "locations/ui/LocationButtonsBar.h"
 #include "locations/ui/LocationCommands.h"
 
@@ -57,6 +61,7 @@ MainDataWiring::MainDataWiring(TModDB& db, TfrmMain& window, ProgressWindow* pro
                        m_commands->mnuFileFolderOfLocations})
         menus.addToFile(a);
     menus.bindRight(m_commands->mnuFileLocationAdjustment, Ability::LocationAdjustment);
+    new MaintenanceCommands(db, window, *this);
     wireHooks();
     wireMessages();
     window.applyRights();
@@ -104,6 +109,43 @@ void MainDataWiring::connectModule()
         return u;
     };
     m_db.setContext(c);
+    // The locations list is older than its template.
+    m_db.hooks.upgradeLocationsList = [this] {
+        const InstallSettings& install = m_window.install();
+        return LocationsListUpgrade::upgradeOpenList(
+            m_db, {install.keepServerFragment1, install.keepServerFragment2});
+    };
+    // After every server location load. A failed update is rolled back whole, version
+    // included, and tried again on the next load; the quotes stay usable meanwhile.
+    m_db.hooks.serverSchemaUpdate = [this] {
+        std::function<void(const QString&)> show;
+        if (m_db.context().developerMode)
+            show = [](const QString& sql) { prompt().alert(sql, QStringLiteral("sSQL:")); };
+        m_db.rulesContext.setBulkMode(true);
+        ServerSchemaUpdate::run(*m_db.aconJob(), m_db.rulesContext, show);
+        m_db.rulesContext.setBulkMode(false);
+        return true;
+    };
+    // After every connect to a quote file: wait for maintenance, upgrade or re-synchronise.
+    m_db.hooks.quoteFileCheck = [this] {
+        QuoteFileCheck::Context check;
+        check.maintenance.programFolder = m_db.programFolder();
+        check.maintenance.appTitle = TfrmMain::kAppTitle;
+        check.maintenance.supportAddress = m_window.install().supportAddress;
+        check.maintenance.location = m_db.currentCode();
+        check.maintenance.rules = &m_db.rulesContext;
+        check.maintenance.setBulkMode = [this](bool on) { m_db.rulesContext.setBulkMode(on); };
+        check.maintenance.accounts = &m_db.adsAccounts;
+        check.maintenance.waiting.stop = [this] { return isClosing(); };
+        check.dataFolder = m_db.state.dataFolder;
+        check.fileName = m_db.state.quoteFileName;
+        check.clearExitIndicators = [this] { clearExitIndicators(); };
+        m_db.adsSystem.close();
+        const QuoteFileCheck::Result r = QuoteFileCheck::run(*m_db.aconJob(), check);
+        if (r.outcome == QuoteFileCheck::Outcome::EndProgram)
+            QApplication::exit(1);
+        return r.ok();
+    };
     m_db.rulesContext.setCostFromSellAndMargin(
         m_window.settings().boolean(Key::CalculateCostFromSellAndMargin));
 }

@@ -1,0 +1,150 @@
+// Re-synchronising every quote of a file (each row through the posting rules) against a raw
+// UPDATE of every row in one transaction with sqlite3, and the upgrade of the same file
+// from the template; prints the times, the peak memory of each step and the two ratios.
+//
+//   bench_maintenance [--quotes N] [--template JovInit.mdb]
+//
+// Each measurement runs in a fresh process so that its peak memory is its own.
+#include "BenchSupport.h"
+#include "data/QuoteFileUpgrade.h"
+#include "data/QuoteRulesContext.h"
+#include "data/QuoteRulesResync.h"
+#include "db/Connection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace jov;
+
+namespace {
+
+struct NoHolidays : QuoteRulesContext
+{
+    bool costFromSellAndMargin() const override { return false; }
+    bool bulkMode() const override { return true; }
+    int holidaysInUse(int, int) override { return 0; }
+    QString regionOf(const QString&) override { return QStringLiteral("R1"); }
+};
+
+bool makeFile(const QString& templatePath, const QString& path, int quotes)
+{
+    sqlite3* db = bench::openTemplateCopy(templatePath, path);
+    if (!db)
+        return false;
+    const QByteArray sql =
+        QStringLiteral(
+            "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO \"JobHeader\" (\"Project Name\", \"Warehouse\", \"CompanyName\", "
+            "\"QuoteBranchRecd\", "
+            "\"QuoteListingRecd\", \"QuoteCompleted\", \"DateReqd\", \"ShippedDate\", \"QWinStatus\", "
+            "\"QFabCost\", \"QFabSell\") "
+            "SELECT 'Project ' || (i * 7919 % %1), '0053', 'Company ' || (i % 300), "
+            "datetime('2015-01-01', '+' || (i % 3000) || ' days', '+9 hours'), "
+            "datetime('2015-01-02', '+' || (i % 3000) || ' days'), "
+            "CASE WHEN i % 3 = 0 THEN datetime('2015-01-05', '+' || (i % 3000) || ' days') END, "
+            "datetime('2015-01-10', '+' || (i % 3000) || ' days'), "
+            "CASE WHEN i % 4 = 0 THEN datetime('2015-03-01', '+' || (i % 3000) || ' days') END, "
+            "i % 9, 1000 + i % 50000, 1300 + i % 60000 FROM n; COMMIT;")
+            .arg(quotes)
+            .toUtf8();
+    char* error = nullptr;
+    const bool ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok)
+        std::fprintf(stderr, "fill: %s\n", error);
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return ok;
+}
+
+// One step in this process; prints "<ms> <peak kB>".
+int step(const QString& what, const QString& file, const QString& programFolder)
+{
+    QElapsedTimer t;
+    t.start();
+    if (what == QLatin1String("raw")) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.toUtf8().constData(), &db);
+        const char* sql = "BEGIN; UPDATE \"JobHeader\" SET \"WeekBranchRecd\" = \"QuoteBranchRecd\", "
+                          "\"QOverallSell\" = \"QFabSell\"; COMMIT;";
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
+            std::fprintf(stderr, "raw: %s\n", error);
+        sqlite3_free(error);
+        sqlite3_close(db);
+    } else if (what == QLatin1String("resync")) {
+        NoHolidays rules;
+        Connection c(QStringLiteral("bench"));
+        c.setInfo(ConnectionInfo::sqliteFile(file));
+        c.open();
+        QuoteRulesResync::run(c, rules);
+    } else {
+        NoHolidays rules;
+        QuoteMaintenanceContext context;
+        context.programFolder = programFolder;
+        context.rules = &rules;
+        context.pauseMs = 0;
+        if (!QuoteFileUpgrade::run(file, context).ok)
+            return 1;
+    }
+    std::printf("%lld %ld\n", static_cast<long long>(t.elapsed()), bench::peakKb());
+    return 0;
+}
+
+struct Reading
+{
+    double ms = 0;
+    long kb = 0;
+};
+
+Reading measure(const QString& what, const QString& file, const QString& programFolder)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--step"), what, file, programFolder});
+    p.waitForFinished(-1);
+    const QStringList parts = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '));
+    if (parts.size() < 2)
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(what), p.readAllStandardError().constData());
+    return {parts.value(0).toDouble(), parts.value(1).toLong()};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--step"))
+        return step(args.value(2), args.value(3), args.value(4));
+    int quotes = 100000;
+    QString templatePath = QStringLiteral(JOV_BENCH_PROGRAM_DIR "/JovInit.mdb");
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--quotes"))
+            quotes = args.value(++i).toInt();
+        else if (args[i] == QLatin1String("--template"))
+            templatePath = args.value(++i);
+    }
+    QTemporaryDir dir;
+    const QString programFolder = dir.filePath(QStringLiteral("program"));
+    QDir().mkpath(programFolder);
+    QFile::copy(templatePath, programFolder + QStringLiteral("/JovInit.mdb"));
+    const QString file = dir.filePath(QStringLiteral("JOV.mdb"));
+
+    if (!makeFile(templatePath, file, quotes))
+        return 1;
+    const Reading raw = measure(QStringLiteral("raw"), file, programFolder);
+    const Reading resync = measure(QStringLiteral("resync"), file, programFolder);
+    const Reading upgrade = measure(QStringLiteral("upgrade"), file, programFolder);
+    std::printf("quotes %d\n", quotes);
+    std::printf("raw UPDATE      %8.0f ms  peak %6ld kB\n", raw.ms, raw.kb);
+    std::printf("re-synchronise  %8.0f ms  peak %6ld kB\n", resync.ms, resync.kb);
+    std::printf("upgrade         %8.0f ms  peak %6ld kB\n", upgrade.ms, upgrade.kb);
+    std::printf("ratio resync/raw %.2f (goal <= 3)\n", raw.ms > 0 ? resync.ms / raw.ms : 0.0);
+    std::printf("ratio upgrade/resync %.2f (goal < 3)\n", resync.ms > 0 ? upgrade.ms / resync.ms : 0.0);
+    return 0;
+}
