@@ -15,10 +15,7 @@ namespace jov::xls {
 class ByteReader
 {
 public:
-    explicit ByteReader(const QByteArray& data, const char* what = "record")
-        : m_data(data), m_what(what)
-    {
-    }
+    explicit ByteReader(const QByteArray& data, const char* what = "record") : m_data(data), m_what(what) {}
 
     qsizetype position() const { return m_pos; }
     qsizetype remaining() const { return m_data.size() - m_pos; }

@@ -23,8 +23,8 @@ struct CellValue
 struct Cell
 {
     CellType type = CellType::Blank;
-    CellValue value;    // the value, or a formula's cached result
-    quint16 xf = 15;    // index of its cell style
+    CellValue value; // the value, or a formula's cached result
+    quint16 xf = 15; // index of its cell style
     // Formulas: the token form, the data of array constants after it and the options word.
     QByteArray tokens;
     QByteArray tokenExtra;

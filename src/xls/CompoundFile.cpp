@@ -22,11 +22,17 @@ constexpr gsf_off_t kMaxStream = gsf_off_t(512) * 1024 * 1024;
 void initGsf()
 {
     static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    std::call_once(once, [] {
+        gsf_init();
+        // Damaged containers make libgsf warn on standard error; the caller gets an error instead.
+        for (const char* domain : {"libgsf", "libgsf:msole"})
+            g_log_set_handler(
+                domain, GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_MESSAGE),
+                [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+    });
 }
 
-template <typename T>
-struct Unref
+template <typename T> struct Unref
 {
     T* p;
     ~Unref()
@@ -58,7 +64,8 @@ QList<CompoundEntry> readChildren(GsfInfile* dir, int depth)
                 throw XlsError(QStringLiteral("The workbook's container is damaged."));
             e.data.resize(qsizetype(size));
             if (size > 0 && !gsf_input_read(child.p, size_t(size), reinterpret_cast<guint8*>(e.data.data())))
-                throw XlsError(QStringLiteral("The stream \"%1\" of the workbook cannot be read.").arg(e.name));
+                throw XlsError(
+                    QStringLiteral("The stream \"%1\" of the workbook cannot be read.").arg(e.name));
         }
         out.append(e);
     }
@@ -73,8 +80,8 @@ void writeChildren(GsfOutfile* dir, const QList<CompoundEntry>& entries)
             throw XlsError(QStringLiteral("The workbook's container cannot be written."));
         if (e.storage)
             writeChildren(GSF_OUTFILE(child.p), e.children);
-        else if (!e.data.isEmpty() &&
-                 !gsf_output_write(child.p, size_t(e.data.size()), reinterpret_cast<const guint8*>(e.data.constData())))
+        else if (!e.data.isEmpty() && !gsf_output_write(child.p, size_t(e.data.size()),
+                                                        reinterpret_cast<const guint8*>(e.data.constData())))
             throw XlsError(QStringLiteral("The workbook's container cannot be written."));
         gsf_output_close(child.p);
     }
@@ -115,15 +122,15 @@ QByteArray CompoundFile::write() const
         if (!ole.p)
             throw XlsError(QStringLiteral("The workbook's container cannot be written."));
         if (classId.size() == 16)
-            gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(ole.p), reinterpret_cast<const guint8*>(classId.constData()));
+            gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(ole.p),
+                                           reinterpret_cast<const guint8*>(classId.constData()));
         writeChildren(ole.p, entries);
         if (!gsf_output_close(GSF_OUTPUT(ole.p)))
             throw XlsError(QStringLiteral("The workbook's container cannot be written."));
     }
     const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p));
-    const QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(gsf_output_size(sink.p)));
-    gsf_output_close(sink.p);
-    return out;
+    // Closing the compound file closed the memory sink too; its bytes stay until it is freed.
+    return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(gsf_output_size(sink.p)));
 }
 
 const CompoundEntry* CompoundFile::find(const QString& name) const

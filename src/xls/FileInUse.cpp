@@ -1,7 +1,7 @@
 #include "xls/FileInUse.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -14,7 +14,8 @@ namespace jov::xls {
 bool isFileInUse(const QString& path)
 {
     const QFileInfo info(path);
-    if (QFileInfo::exists(info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'))))
+    if (QFileInfo::exists(
+            info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'))))
         return true;
     if (!info.exists())
         return false;

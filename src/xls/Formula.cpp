@@ -62,18 +62,24 @@ struct Function
 };
 
 constexpr Function kFunctions[] = {
-    {0, "COUNT", -1, true},    {1, "IF", -1, false},       {2, "ISNA", 1, false},
-    {3, "ISERROR", 1, false},  {4, "SUM", -1, true},       {5, "AVERAGE", -1, true},
-    {6, "MIN", -1, true},      {7, "MAX", -1, true},       {19, "PI", 0, false},
-    {20, "SQRT", 1, false},    {24, "ABS", 1, false},      {25, "INT", 1, false},
-    {27, "ROUND", 2, false},   {31, "MID", 3, false},      {32, "LEN", 1, false},
-    {36, "AND", -1, false},    {37, "OR", -1, false},      {38, "NOT", 1, false},
-    {39, "MOD", 2, false},     {48, "TEXT", 2, false},     {65, "DATE", 3, false},
-    {74, "NOW", 0, false},     {102, "VLOOKUP", -1, false}, {112, "LOWER", 1, false},
-    {113, "UPPER", 1, false},  {115, "LEFT", -1, false},   {116, "RIGHT", -1, false},
-    {118, "TRIM", 1, false},   {169, "COUNTA", -1, true},  {183, "PRODUCT", -1, true},
-    {212, "ROUNDUP", 2, false}, {213, "ROUNDDOWN", 2, false}, {221, "TODAY", 0, false},
-    {336, "CONCATENATE", -1, false}, {345, "SUMIF", -1, true},
+    {0, "COUNT", -1, true},      {1, "IF", -1, false},
+    {2, "ISNA", 1, false},       {3, "ISERROR", 1, false},
+    {4, "SUM", -1, true},        {5, "AVERAGE", -1, true},
+    {6, "MIN", -1, true},        {7, "MAX", -1, true},
+    {19, "PI", 0, false},        {20, "SQRT", 1, false},
+    {24, "ABS", 1, false},       {25, "INT", 1, false},
+    {27, "ROUND", 2, false},     {31, "MID", 3, false},
+    {32, "LEN", 1, false},       {36, "AND", -1, false},
+    {37, "OR", -1, false},       {38, "NOT", 1, false},
+    {39, "MOD", 2, false},       {48, "TEXT", 2, false},
+    {65, "DATE", 3, false},      {74, "NOW", 0, false},
+    {102, "VLOOKUP", -1, false}, {112, "LOWER", 1, false},
+    {113, "UPPER", 1, false},    {115, "LEFT", -1, false},
+    {116, "RIGHT", -1, false},   {118, "TRIM", 1, false},
+    {169, "COUNTA", -1, true},   {183, "PRODUCT", -1, true},
+    {212, "ROUNDUP", 2, false},  {213, "ROUNDDOWN", 2, false},
+    {221, "TODAY", 0, false},    {336, "CONCATENATE", -1, false},
+    {345, "SUMIF", -1, true},
 };
 
 // The functions the compiler writes and the evaluator computes.
@@ -327,7 +333,8 @@ private:
         }
         if (c.isLetter() || c == u'$') {
             qsizetype j = m_i;
-            while (j < m_s.size() && (m_s[j].isLetterOrNumber() || m_s[j] == u'$' || m_s[j] == u'.' || m_s[j] == u'_'))
+            while (j < m_s.size() &&
+                   (m_s[j].isLetterOrNumber() || m_s[j] == u'$' || m_s[j] == u'.' || m_s[j] == u'_'))
                 ++j;
             const QString word = m_s.mid(m_i, j - m_i).toUpper();
             m_i = j;
@@ -590,7 +597,8 @@ QString decompileFormula(const QByteArray& tokens, int row, int column,
             case PtgGe:
             case PtgGt:
             case PtgNe: {
-                static const char* const ops[] = {"+", "-", "*", "/", "^", "&", "<", "<=", "=", ">=", ">", "<>"};
+                static const char* const ops[] = {"+", "-",  "*", "/",  "^", "&",
+                                                  "<", "<=", "=", ">=", ">", "<>"};
                 const QString b = pop();
                 const QString a = pop();
                 stack.append(a + QLatin1String(ops[base - PtgAdd]) + b);
@@ -601,7 +609,11 @@ QString decompileFormula(const QByteArray& tokens, int row, int column,
             case 0x11: {
                 const QString b = pop();
                 const QString a = pop();
-                stack.append(a + (base == 0x0F ? QStringLiteral(" ") : base == 0x10 ? QStringLiteral(",") : QStringLiteral(":")) + b);
+                stack.append(a +
+                             (base == 0x0F   ? QStringLiteral(" ")
+                              : base == 0x10 ? QStringLiteral(",")
+                                             : QStringLiteral(":")) +
+                             b);
                 break;
             }
             case PtgUplus:
@@ -621,7 +633,8 @@ QString decompileFormula(const QByteArray& tokens, int row, int column,
                 break;
             case PtgStr: {
                 QString s = readString(r, true);
-                stack.append(QLatin1Char('"') + s.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
+                stack.append(QLatin1Char('"') + s.replace(QLatin1String("\""), QLatin1String("\"\"")) +
+                             QLatin1Char('"'));
                 break;
             }
             case PtgAttr: {
@@ -645,7 +658,7 @@ QString decompileFormula(const QByteArray& tokens, int row, int column,
             case PtgNum:
                 stack.append(numberText(r.f64()));
                 break;
-            case 0x21: // function, fixed arguments
+            case 0x21:   // function, fixed arguments
             case 0x22: { // function, variable arguments
                 const int count = base == 0x22 ? (r.u8() & 0x7F) : -1;
                 const quint16 index = r.u16() & 0x7FFF;
@@ -658,7 +671,7 @@ QString decompileFormula(const QByteArray& tokens, int row, int column,
                 stack.append(name + QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')'));
                 break;
             }
-            case 0x24: // reference
+            case 0x24:   // reference
             case 0x2C: { // reference relative to the cell (shared formulas)
                 const quint16 rw = r.u16();
                 const quint16 cl = r.u16();
@@ -867,8 +880,12 @@ public:
                 const quint16 r1 = r.u16(), r2 = r.u16(), c1 = r.u16(), c2 = r.u16();
                 const RefPart a = refPart(r1, c1, base == 0x2D, m_row, m_col);
                 const RefPart b = refPart(r2, c2, base == 0x2D, m_row, m_col);
-                m_stack.push_back(Operand{{}, true, std::min(a.row, b.row), std::min(a.col, b.col),
-                                          std::max(a.row, b.row), std::max(a.col, b.col)});
+                m_stack.push_back(Operand{{},
+                                          true,
+                                          std::min(a.row, b.row),
+                                          std::min(a.col, b.col),
+                                          std::max(a.row, b.row),
+                                          std::max(a.col, b.col)});
                 break;
             }
             default:
@@ -969,7 +986,9 @@ private:
         };
         fill(a, b);
         fill(b, a);
-        auto rank = [](const CellValue& v) { return v.type == CellType::Number ? 0 : v.type == CellType::Text ? 1 : 2; };
+        auto rank = [](const CellValue& v) {
+            return v.type == CellType::Number ? 0 : v.type == CellType::Text ? 1 : 2;
+        };
         int order = 0;
         if (rank(a) != rank(b))
             order = rank(a) < rank(b) ? -1 : 1;

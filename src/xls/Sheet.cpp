@@ -83,12 +83,8 @@ Sheet::Sheet(const QString& name, CellStyles& styles, bool selected) : m_name(na
     bof.u16(0x0600).u16(0x0010).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06);
     ByteWriter window;
     window.u16(selected ? 0x06B6 : 0x00B6).u16(0).u16(0).u16(64).u16(0).u16(0).u16(0).u32(0);
-    m_records = {{rec::Bof, bof.data()},
-                 {place::ColumnInfos, {}},
-                 {place::Dimensions, {}},
-                 {place::Cells, {}},
-                 {rec::Window2, window.data()},
-                 {rec::Eof, {}}};
+    m_records = {{rec::Bof, bof.data()}, {place::ColumnInfos, {}},      {place::Dimensions, {}},
+                 {place::Cells, {}},     {rec::Window2, window.data()}, {rec::Eof, {}}};
 }
 
 void Sheet::readRecords(const RecordList& records, const SharedStrings& sst)
@@ -394,7 +390,8 @@ Cell& Sheet::cellForWrite(int row, int column)
     if (!m_worksheet)
         throw XlsError(QStringLiteral("Sheet \"%1\" is no worksheet.").arg(m_name));
     if (row < 0 || row > kMaxRow || column < 0 || column > kMaxColumn)
-        throw XlsError(QStringLiteral("Row %1, column %2 lies outside a worksheet.").arg(row + 1).arg(column + 1));
+        throw XlsError(
+            QStringLiteral("Row %1, column %2 lies outside a worksheet.").arg(row + 1).arg(column + 1));
     const auto it = m_cells.find(key(row, column));
     if (it != m_cells.end())
         return it->second;
@@ -488,7 +485,8 @@ void Sheet::setColumnWidth(int column, double characters)
     if (!m_worksheet)
         throw XlsError(QStringLiteral("Sheet \"%1\" is no worksheet.").arg(m_name));
     if (column < 0 || column > kMaxColumn || !(characters >= 0) || characters > 255)
-        throw XlsError(QStringLiteral("Column %1 cannot be %2 characters wide.").arg(column + 1).arg(characters));
+        throw XlsError(
+            QStringLiteral("Column %1 cannot be %2 characters wide.").arg(column + 1).arg(characters));
     const auto width = quint16(std::lround(characters * 256));
     QList<ColumnInfo> out;
     bool done = false;
@@ -506,7 +504,8 @@ void Sheet::setColumnWidth(int column, double characters)
     }
     if (!done)
         out.append({quint16(column), quint16(column), width, m_styles.validXf(15), 0x0002});
-    std::sort(out.begin(), out.end(), [](const ColumnInfo& a, const ColumnInfo& b) { return a.first < b.first; });
+    std::sort(out.begin(), out.end(),
+              [](const ColumnInfo& a, const ColumnInfo& b) { return a.first < b.first; });
     m_columns = out;
 }
 
@@ -667,7 +666,11 @@ void Sheet::writeCells(QByteArray& out, SharedStrings& sst) const
                                                                       : 0;
                     w.u8(kind).u8(0).u8(detail).u8(0).u16(0).u16(0xFFFF);
                 }
-                w.u16(c.formulaOptions).u32(0).u16(quint16(c.tokens.size())).bytes(c.tokens).bytes(c.tokenExtra);
+                w.u16(c.formulaOptions)
+                    .u32(0)
+                    .u16(quint16(c.tokens.size()))
+                    .bytes(c.tokens)
+                    .bytes(c.tokenExtra);
                 appendRecord(out, rec::Formula, w.data());
                 if (const std::optional<quint32> anchor = sharedAnchor(c.tokens)) {
                     const auto shared = m_sharedFormulas.constFind(*anchor);

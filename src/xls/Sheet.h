@@ -22,8 +22,8 @@ class Sheet
 {
 public:
     // Reads the records of one substream, BOF to EOF.
-    Sheet(const QString& name, quint8 state, quint8 type, const RecordList& records,
-          const SharedStrings& sst, CellStyles& styles);
+    Sheet(const QString& name, quint8 state, quint8 type, const RecordList& records, const SharedStrings& sst,
+          CellStyles& styles);
     // A new, empty worksheet.
     Sheet(const QString& name, CellStyles& styles, bool selected);
 
@@ -90,9 +90,9 @@ private:
     CellStyles& m_styles;
     RecordList m_records; // with the places of columns, dimensions and cells
     std::map<quint32, Cell> m_cells;
-    QMap<int, QByteArray> m_rows;                // ROW record data by row
+    QMap<int, QByteArray> m_rows; // ROW record data by row
     QList<ColumnInfo> m_columns;
-    QMap<quint32, BiffRecord> m_sharedFormulas;  // SHRFMLA, ARRAY, TABLE by first cell
+    QMap<quint32, BiffRecord> m_sharedFormulas; // SHRFMLA, ARRAY, TABLE by first cell
 };
 
 } // namespace jov::xls

@@ -86,7 +86,8 @@ void Workbook::readStream(const QByteArray& stream)
         const quint16 version = bof.u16();
         const quint16 type = bof.u16();
         if (version != 0x0600 || type != 0x0005)
-            throw XlsError(QStringLiteral("The file is no 97-2003 workbook (its records are of another version)."));
+            throw XlsError(
+                QStringLiteral("The file is no 97-2003 workbook (its records are of another version)."));
     }
 
     QList<SheetEntry> entries;
@@ -190,8 +191,8 @@ void Workbook::readStream(const QByteArray& stream)
         }
         if (end >= all.size())
             damaged(QStringLiteral("sheet \"%1\" has no end").arg(e.name));
-        m_sheets.push_back(
-            std::make_unique<Sheet>(e.name, e.state, e.type, all.mid(start, end - start + 1), m_sst, m_styles));
+        m_sheets.push_back(std::make_unique<Sheet>(e.name, e.state, e.type, all.mid(start, end - start + 1),
+                                                   m_sst, m_styles));
     }
 }
 
@@ -207,11 +208,14 @@ std::unique_ptr<Workbook> Workbook::create(const QString& firstSheetName)
     ByteWriter window;
     window.u16(0).u16(0).u16(0x4000).u16(0x2000).u16(0x0038).u16(0).u16(0).u16(1).u16(0x0258);
     ByteWriter font;
-    font.u16(200).u16(0).u16(0x7FFF).u16(400).u16(0).u8(0).u8(0).u8(0).u8(0).bytes(encodeString(QStringLiteral("Arial"), true));
+    font.u16(200).u16(0).u16(0x7FFF).u16(400).u16(0).u8(0).u8(0).u8(0).u8(0).bytes(
+        encodeString(QStringLiteral("Arial"), true));
     ByteWriter style;
     style.u16(0x8000).u8(0).u8(0xFF);
     RecordList& g = book->m_globals;
-    g = {{rec::Bof, bof.data()}, {rec::CodePage, codePage.data()}, {rec::Window1, window.data()},
+    g = {{rec::Bof, bof.data()},
+         {rec::CodePage, codePage.data()},
+         {rec::Window1, window.data()},
          {0x0022, QByteArray(2, 0)}};
     for (int k = 0; k < 5; ++k)
         g.append({rec::Font, font.data()});

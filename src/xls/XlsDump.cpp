@@ -67,7 +67,8 @@ int dumpWorkbook(const QString& path, const QString& sheetName, QTextStream& out
     bool found = false;
     for (int i = 0; i < book->sheetCount(); ++i) {
         const Sheet& sheet = book->sheet(i);
-        if (!sheet.isWorksheet() || (!sheetName.isEmpty() && sheet.name().compare(sheetName, Qt::CaseInsensitive) != 0))
+        if (!sheet.isWorksheet() ||
+            (!sheetName.isEmpty() && sheet.name().compare(sheetName, Qt::CaseInsensitive) != 0))
             continue;
         found = true;
         out << "sheet\t" << escaped(sheet.name()) << '\n';
@@ -75,7 +76,8 @@ int dumpWorkbook(const QString& path, const QString& sheetName, QTextStream& out
             const int row = int(key >> 8);
             const int col = int(key & 0xFF);
             out << cellName(row, col) << '\t' << typeName(cell.type) << '\t' << valueText(cell.value) << '\t'
-                << escaped(sheet.formatCode(row, col)) << '\t' << escaped(sheet.formulaText(row, col)) << '\n';
+                << escaped(sheet.formatCode(row, col)) << '\t' << escaped(sheet.formulaText(row, col))
+                << '\n';
         }
     }
     out.flush();

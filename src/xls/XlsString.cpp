@@ -11,7 +11,9 @@ size_t qHash(const XlsString& s, size_t seed)
     return qHashMulti(seed, s.text, s.runs);
 }
 
-ContinuedReader::ContinuedReader(QList<QByteArray> segments) : m_segments(std::move(segments)) {}
+ContinuedReader::ContinuedReader(QList<QByteArray> segments) : m_segments(std::move(segments))
+{
+}
 
 void ContinuedReader::fail()
 {

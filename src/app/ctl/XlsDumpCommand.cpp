@@ -24,8 +24,8 @@ int run(const QStringList& args, CtlEnvironment& env)
         return *exit;
     if (parser.positionalArguments().size() != 1)
         return line.usageError(QStringLiteral("Give one workbook file."), env);
-    const int result = xls::dumpWorkbook(parser.positionalArguments().first(), parser.value(QStringLiteral("sheet")),
-                                         env.out, env.err);
+    const int result = xls::dumpWorkbook(parser.positionalArguments().first(),
+                                         parser.value(QStringLiteral("sheet")), env.out, env.err);
     return result == 0 ? ExitOk : ExitFailure;
 }
 
