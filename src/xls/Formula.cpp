@@ -892,7 +892,7 @@ public:
                 return std::nullopt;
             }
         }
-        if (m_stack.size() != 1)
+        if (m_stack.size() != 1 || m_unsupported)
             return std::nullopt;
         CellValue v = scalar(m_stack.back());
         if (v.type == CellType::Blank)
@@ -1027,8 +1027,10 @@ private:
         };
         for (const Operand& o : args) {
             if (o.isRange) {
-                if (qint64(o.r2 - o.r1 + 1) * (o.c2 - o.c1 + 1) > 1000000)
+                if (qint64(o.r2 - o.r1 + 1) * (o.c2 - o.c1 + 1) > 1000000) {
+                    m_unsupported = true; // too large to go through here: the saved result stays
                     return errorValue(0x24);
+                }
                 for (int r = o.r1; r <= o.r2; ++r) {
                     for (int c = o.c1; c <= o.c2; ++c) {
                         const CellValue v = m_cell(r, c);
@@ -1112,6 +1114,7 @@ private:
     int m_col;
     const std::function<CellValue(int, int)>& m_cell;
     std::vector<Operand> m_stack;
+    mutable bool m_unsupported = false;
 };
 
 } // namespace

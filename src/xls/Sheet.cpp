@@ -60,6 +60,36 @@ std::optional<quint32> sharedAnchor(const QByteArray& tokens)
     return std::nullopt;
 }
 
+// A STRING record; a text too long for one record goes on in CONTINUE records, each starting
+// with the option byte of its characters.
+void appendStringRecord(QByteArray& out, const QString& text)
+{
+    constexpr qsizetype kRoom = 8224;
+    const QByteArray whole = encodeString(text);
+    if (whole.size() <= kRoom) {
+        appendRecord(out, rec::String, whole);
+        return;
+    }
+    const bool wide = whole[2] != 0;
+    const qsizetype width = wide ? 2 : 1;
+    qsizetype pos = 3;
+    qsizetype room = kRoom - 3;
+    QByteArray first = whole.left(3);
+    bool isFirst = true;
+    while (pos < whole.size()) {
+        const qsizetype take = std::min(whole.size() - pos, room / width * width);
+        QByteArray data = isFirst ? first : QByteArray(1, char(wide ? 1 : 0));
+        data.append(whole.mid(pos, take));
+        ByteWriter h;
+        h.u16(isFirst ? rec::String : rec::Continue).u16(quint16(data.size()));
+        out.append(h.data());
+        out.append(data);
+        pos += take;
+        room = kRoom - 1;
+        isFirst = false;
+    }
+}
+
 } // namespace
 
 Sheet::Sheet(const QString& name, quint8 state, quint8 type, const RecordList& records,
@@ -206,9 +236,14 @@ void Sheet::readRecords(const RecordList& records, const SharedStrings& sst)
         case rec::RString: {
             Cell& c = newCell(d);
             c.type = c.value.type = CellType::Text;
-            c.value.text.text = readString(d);
-            if (r.id == rec::RString && d.remaining() >= 2)
-                c.value.text.runs = d.bytes(qsizetype(d.u16()) * 4);
+            // A long text goes on in CONTINUE records.
+            QList<QByteArray> segments{r.data.mid(6)};
+            while (i + 1 < records.size() && records[i + 1].id == rec::Continue)
+                segments.append(records[++i].data);
+            ContinuedReader text(segments);
+            c.value.text = text.unicodeString();
+            if (r.id == rec::RString && !text.atEnd())
+                c.value.text.runs = text.bytes(qsizetype(text.u16()) * 4);
             break;
         }
         case rec::Blank:
@@ -451,7 +486,7 @@ void Sheet::setFormula(int row, int column, const QString& formula)
     c.xf = xf;
     c.type = CellType::Formula;
     c.tokens = tokens;
-    recalculate();
+    recalculate(key(row, column));
 }
 
 void Sheet::clear(int row, int column)
@@ -511,8 +546,19 @@ void Sheet::setColumnWidth(int column, double characters)
 
 void Sheet::recalculate()
 {
+    recalculate(std::nullopt);
+}
+
+void Sheet::recalculate(std::optional<quint32> only)
+{
     enum State { Pending, Busy, Done };
     QHash<quint32, State> state;
+    // Formulas over formulas are computed first. Past this depth a formula takes the result it
+    // has rather than exhaust the stack, and another pass computes the chain again.
+    constexpr int kMaxDepth = 400;
+    int depth = 0;
+    bool tooDeep = false;
+    bool changed = false;
     std::function<CellValue(int, int)> valueOf;
     auto evaluate = [&](quint32 k, Cell& c) {
         state[k] = Busy;
@@ -525,8 +571,12 @@ void Sheet::recalculate()
                 tokens = it->data.mid(10, getU16(it->data, 8));
         }
         if (!tokens.isEmpty()) {
-            if (const std::optional<CellValue> v = evaluateFormula(tokens, baseRow, baseCol, valueOf))
+            if (const std::optional<CellValue> v = evaluateFormula(tokens, baseRow, baseCol, valueOf)) {
+                const CellValue& old = c.value;
+                changed = changed || v->type != old.type || v->number != old.number || v->text != old.text ||
+                          v->boolean != old.boolean || v->error != old.error;
                 c.value = *v;
+            }
         }
         state[k] = Done;
     };
@@ -535,21 +585,38 @@ void Sheet::recalculate()
         if (it == m_cells.end())
             return CellValue();
         if (it->second.type == CellType::Formula) {
-            const State s = state.value(it->first, Pending);
+            // Writing one formula reads the results the others have.
+            const State s = only && it->first != *only ? Done : state.value(it->first, Pending);
             if (s == Busy) { // a circular reference
                 CellValue v;
                 v.type = CellType::Error;
                 v.error = 0x17;
                 return v;
             }
-            if (s == Pending)
+            if (s == Pending && depth >= kMaxDepth)
+                tooDeep = true;
+            if (s == Pending && depth < kMaxDepth) {
+                ++depth;
                 evaluate(it->first, it->second);
+                --depth;
+            }
         }
         return it->second.value;
     };
-    for (auto& [k, c] : m_cells) {
-        if (c.type == CellType::Formula && state.value(k, Pending) == Pending)
-            evaluate(k, c);
+    for (int pass = 0; pass < 200; ++pass) {
+        state.clear();
+        tooDeep = false;
+        changed = false;
+        if (only) {
+            evaluate(*only, m_cells[*only]);
+        } else {
+            for (auto& [k, c] : m_cells) {
+                if (c.type == CellType::Formula && state.value(k, Pending) == Pending)
+                    evaluate(k, c);
+            }
+        }
+        if (!tooDeep || !changed)
+            break;
     }
 }
 
@@ -680,7 +747,7 @@ void Sheet::writeCells(QByteArray& out, SharedStrings& sst) const
                     }
                 }
                 if (v.type == CellType::Text && !v.text.text.isEmpty())
-                    appendRecord(out, rec::String, encodeString(v.text.text));
+                    appendStringRecord(out, v.text.text);
                 break;
             }
             }

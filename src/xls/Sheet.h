@@ -64,7 +64,8 @@ public:
     void setColumnWidth(int column, double characters);
 
     // Computes every formula's result again from the cells (formulas of forms the
-    // evaluator does not know keep their result).
+    // evaluator does not know keep their result). Writing a formula computes its result at
+    // once; the results of formulas over cells written later are computed again on save.
     void recalculate();
 
     // The substream's bytes; texts are numbered in sst.
@@ -77,6 +78,8 @@ private:
     };
 
     Cell& cellForWrite(int row, int column);
+    // All formulas, or the one in that cell (with the formulas it reads).
+    void recalculate(std::optional<quint32> only);
     void readRecords(const RecordList& records, const SharedStrings& sst);
     void writeCells(QByteArray& out, SharedStrings& sst) const;
     static quint32 key(int row, int column) { return quint32(row) << 8 | quint32(column); }

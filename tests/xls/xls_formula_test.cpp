@@ -129,7 +129,14 @@ TEST(XlsFormula, ChainedAndCircularFormulasComputeOnSave)
     s.setNumber(0, 0, 4);
     s.setFormula(5, 0, QStringLiteral("=A7"));
     s.setFormula(6, 0, QStringLiteral("=A6"));
+    s.setText(9, 0, QString(5000, u'ß'));
+    s.setFormula(9, 1, QStringLiteral("=A10&A10")); // a text result over several records
+    s.setNumber(1019, 0, 5);
+    for (int r = 1018; r >= 19; --r) // a long chain of formulas, each over the one below
+        s.setFormula(r, 0, QStringLiteral("=A%1+1").arg(r + 2));
     const auto reread = Workbook::fromBytes(book->toBytes());
     EXPECT_EQ(reread->sheet(0).value(0, 1).number, 10);
     EXPECT_EQ(shown(reread->sheet(0).value(5, 0)), QStringLiteral("#REF!"));
+    EXPECT_EQ(reread->sheet(0).value(9, 1).text.text, QString(10000, u'ß'));
+    EXPECT_EQ(reread->sheet(0).value(19, 0).number, 1005);
 }
