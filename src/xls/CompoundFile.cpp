@@ -25,7 +25,7 @@ void initGsf()
     std::call_once(once, [] {
         gsf_init();
         // Damaged containers make libgsf warn on standard error; the caller gets an error instead.
-        for (const char* domain : {"libgsf", "libgsf:msole"})
+        for (const char* domain : {static_cast<const char*>(nullptr), "libgsf", "libgsf:msole"})
             g_log_set_handler(
                 domain, GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_MESSAGE),
                 [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);

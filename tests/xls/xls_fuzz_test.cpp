@@ -1,3 +1,4 @@
+#include "WorkbookMutator.h"
 #include "XlsTestSupport.h"
 
 #include "xls/CompoundFile.h"
@@ -9,37 +10,6 @@
 
 using namespace jov;
 using namespace jov::xls;
-
-namespace {
-
-// Flips, overwrites, cuts or repeats a few bytes.
-QByteArray mutate(QByteArray bytes, QRandomGenerator& random)
-{
-    const int changes = 1 + int(random.bounded(8));
-    for (int k = 0; k < changes && !bytes.isEmpty(); ++k) {
-        const qsizetype at = qsizetype(random.bounded(quint32(bytes.size())));
-        switch (random.bounded(5)) {
-        case 0:
-            bytes[at] = char(bytes[at] ^ (1 << random.bounded(8)));
-            break;
-        case 1:
-            bytes[at] = char(random.bounded(256));
-            break;
-        case 2:
-            bytes[at] = char(0xFF);
-            break;
-        case 3:
-            bytes.truncate(at);
-            break;
-        default:
-            bytes.insert(at, bytes.mid(at, qsizetype(random.bounded(16))));
-            break;
-        }
-    }
-    return bytes;
-}
-
-} // namespace
 
 // Damaged workbooks must end in XlsError (or, by chance, open) and never crash; sanitizer
 // builds also catch reads out of bounds. A longer run is in bench/bench_xls_fuzz.
@@ -57,10 +27,10 @@ TEST(XlsFuzz, MutatedWorkbooksNeverCrashTheReader)
         // Mostly the workbook records (our reader); now and then the container (libgsf's).
         QByteArray bytes;
         if (i % 10 == 0) {
-            bytes = mutate(file, random);
+            bytes = test::mutateBytes(file, random);
         } else {
             CompoundFile copy = container;
-            copy.stream(QStringLiteral("Workbook")).data = mutate(stream, random);
+            copy.stream(QStringLiteral("Workbook")).data = test::mutateBytes(stream, random);
             bytes = copy.write();
         }
         try {
