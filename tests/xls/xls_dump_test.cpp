@@ -68,4 +68,8 @@ TEST(XlsDump, TheConsoleToolPrintsAWorkbook)
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(p.readAllStandardError().contains("lacks the signature"));
+
+    p.start(QStringLiteral(JOV_TEST_PROGRAM_DIR "/jovctl"), {QStringLiteral("xls-dump")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2) << "no file is a usage error";
 }
