@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     int seconds = 60;
     quint32 seed = 1;
-    QString path = QStringLiteral(JOV_BENCH_SOURCE_DIR "/tests/data/xls/master.xls");
+    QString path = QStringLiteral(JOV_BENCH_SOURCE_DIR "/tests/xls/data/master.xls");
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--seconds") && i + 1 < args.size())
             seconds = args[++i].toInt();

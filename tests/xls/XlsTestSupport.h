@@ -11,10 +11,10 @@
 
 namespace jov::test {
 
-// The LibreOffice-made workbook the tests start from (made by tests/data/xls/make_master.py).
+// The LibreOffice-made workbook the tests start from (made by tests/xls/data/make_master.py).
 inline QString masterWorkbook()
 {
-    return QStringLiteral(JOV_TEST_SOURCE_DIR "/tests/data/xls/master.xls");
+    return QStringLiteral(JOV_TEST_SOURCE_DIR "/tests/xls/data/master.xls");
 }
 
 // What the independent reader xlrd finds in a workbook (see xlrd_read.py); fails the test

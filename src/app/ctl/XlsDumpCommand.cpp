@@ -2,7 +2,7 @@
 #include "app/ctl/CtlRegistry.h"
 #include "xls/XlsDump.h"
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -33,4 +33,4 @@ const CtlRegistration registration{{"xls-dump", "print the cells of a 97-2003 wo
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov
