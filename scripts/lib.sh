@@ -13,6 +13,7 @@ JOV_PACKAGES=(
   libgtest-dev libbenchmark-dev
   postgresql
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra
+  libgsf-1-dev python3-xlrd libreoffice-calc-nogui
 )
 
 jov_install_packages() {

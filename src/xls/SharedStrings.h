@@ -1,0 +1,33 @@
+#pragma once
+
+#include "xls/XlsString.h"
+
+#include <QHash>
+#include <QList>
+
+namespace jov::xls {
+
+// The workbook's table of shared texts: read from SST and its CONTINUE records, and built
+// again on save (the texts read keep their numbers; new ones are added at the end).
+class SharedStrings
+{
+public:
+    static SharedStrings read(const QList<QByteArray>& segments);
+
+    int size() const { return int(m_strings.size()); }
+    const XlsString& at(int index) const { return m_strings.at(index); }
+    // The number of the text, adding it when new; counts one use.
+    quint32 use(const XlsString& s);
+    void resetUses() { m_uses = 0; }
+
+    // The SST record with its CONTINUE records and the EXTSST record after it, for a stream
+    // where the SST record starts at streamOffset.
+    QByteArray serialize(qsizetype streamOffset) const;
+
+private:
+    QList<XlsString> m_strings;
+    QHash<XlsString, quint32> m_index;
+    quint32 m_uses = 0;
+};
+
+} // namespace jov::xls
