@@ -9,7 +9,7 @@ JOV_PACKAGES=(
   libsqlite3-dev libpq-dev
   libgtest-dev libbenchmark-dev
   postgresql
-  xvfb xauth fonts-dejavu-core fonts-dejavu-extra
+  xvfb xauth fonts-dejavu-core fonts-dejavu-extra fonts-liberation poppler-utils
 )
 
 jov_install_packages() {
