@@ -34,6 +34,8 @@ QString ReportEngine::resolvedFamily(const QString& family)
 bool ReportEngine::begin(QPagedPaintDevice* device)
 {
     m_device = device;
+    m_metrics.reset();
+    m_painterGeneration = -1;
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(device)) {
         m_painter.reset();
@@ -75,14 +77,28 @@ double ReportEngine::dpi() const
     return m_device ? m_device->logicalDpiY() : 72.0;
 }
 
-QFont ReportEngine::currentFont() const
+const QFont& ReportEngine::currentFont() const
 {
-    QFont f(resolvedFamily(m_family));
-    f.setPointSizeF(m_size);
-    f.setBold(m_bold);
-    f.setKerning(false);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
+    if (!m_font || m_font->family() != resolvedFamily(m_family) || m_font->pointSizeF() != m_size ||
+        m_font->bold() != m_bold) {
+        auto f = std::make_unique<QFont>(resolvedFamily(m_family));
+        f->setPointSizeF(m_size);
+        f->setBold(m_bold);
+        f->setKerning(false);
+        f->setHintingPreference(QFont::PreferNoHinting);
+        m_font = std::move(f);
+        m_metrics.reset();
+        ++m_fontGeneration;
+    }
+    return *m_font;
+}
+
+const QFontMetricsF& ReportEngine::metrics() const
+{
+    const QFont& f = currentFont();
+    if (!m_metrics)
+        m_metrics = m_device ? std::make_unique<QFontMetricsF>(f, m_device) : std::make_unique<QFontMetricsF>(f);
+    return *m_metrics;
 }
 
 void ReportEngine::setFont(const QString& family, double pointSize)
@@ -114,15 +130,12 @@ void ReportEngine::addTab(double position, double width, Justify justify)
 
 double ReportEngine::textWidth(const QString& text) const
 {
-    if (!m_device)
-        return QFontMetricsF(currentFont()).horizontalAdvance(text) / 72.0;
-    return QFontMetricsF(currentFont(), m_device).horizontalAdvance(text) / dpi();
+    return metrics().horizontalAdvance(text) / (m_device ? dpi() : 72.0);
 }
 
 double ReportEngine::lineHeight() const
 {
-    const double h = m_device ? QFontMetricsF(currentFont(), m_device).lineSpacing() / dpi()
-                              : QFontMetricsF(currentFont()).lineSpacing() / 72.0;
+    const double h = metrics().lineSpacing() / (m_device ? dpi() : 72.0);
     return std::max(0.1, h);
 }
 
@@ -139,9 +152,21 @@ void ReportEngine::openPage()
     m_y = m_page.top;
     m_nextTab = 0;
     if (m_header) {
+        // The header keeps its own fonts and tabs: the drawing that opened the page goes on
+        // with the ones it had.
+        const QString family = m_family;
+        const double size = m_size;
+        const bool bold = m_bold;
+        const auto tabs = m_tabs;
         m_inCallback = true;
         m_header(*this);
         m_inCallback = false;
+        m_family = family;
+        m_size = size;
+        m_bold = bold;
+        m_tabs = tabs;
+        m_x = m_page.left;
+        m_nextTab = 0;
     }
 }
 
@@ -185,11 +210,13 @@ void ReportEngine::drawText(double x, const QString& text)
         m_recorder->add({m_pageNumber, x, m_y, text, m_family, m_size, m_bold});
     if (!m_painter || text.isEmpty())
         return;
-    const QFont font = currentFont();
-    m_painter->setFont(font);
-    const QFontMetricsF fm(font, m_device);
+    const QFont& font = currentFont();
+    if (m_painterGeneration != m_fontGeneration) {
+        m_painter->setFont(font);
+        m_painterGeneration = m_fontGeneration;
+    }
     const double d = dpi();
-    m_painter->drawText(QPointF(x * d, m_y * d + fm.ascent()), text);
+    m_painter->drawText(QPointF(x * d, m_y * d + metrics().ascent()), text);
 }
 
 void ReportEngine::printTab(const QString& text)

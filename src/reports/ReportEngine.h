@@ -3,6 +3,7 @@
 #include "reports/ReportRecorder.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 
 #include <functional>
@@ -126,7 +127,8 @@ private:
     void openPage();
     void closePage();
     void drawText(double x, const QString& text);
-    QFont currentFont() const;
+    const QFont& currentFont() const;
+    const QFontMetricsF& metrics() const;
     double dpi() const;
 
     ReportPage m_page;
@@ -146,6 +148,11 @@ private:
     bool m_pageOpen = false;
     bool m_inCallback = false;
     bool m_started = false; // the device has a page already
+    // The current font and its metrics, made again when the font changes.
+    mutable std::unique_ptr<QFont> m_font;
+    mutable std::unique_ptr<QFontMetricsF> m_metrics;
+    mutable int m_fontGeneration = 0;
+    int m_painterGeneration = -1; // the font generation the painter was last given
 };
 
 } // namespace jov::reports
