@@ -73,12 +73,15 @@ protected:
         const bool won = q.status == 1 || q.status == 2 || q.status == 7 || q.status == 8;
         db().execute(QStringLiteral("INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", "
                                     "\"WeekBranchRecd\", \"QWinStatus\", \"QFabCost\", \"QFabSell\", \"QFabPercent\", "
-                                    "\"Project Name\", \"QNotes\", \"WonAvg\", \"WonCount\") "
-                                    "VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+                                    "\"Project Name\", \"QNotes\", \"WonAvg\", \"WonCount\", \"Warehouse\") "
+                                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
                      {when, day, week, q.status == -99 ? QVariant() : QVariant(q.status), q.fabCost, q.fabSell,
                       q.fabSell > 0 ? (q.fabSell - q.fabCost) / q.fabSell * 100 : 0.0,
-                      QString::fromLatin1(q.project), QString::fromLatin1(q.notes), won ? 1 : 0, decided ? 1 : 0});
+                      QString::fromLatin1(q.project), QString::fromLatin1(q.notes), won ? 1 : 0, decided ? 1 : 0, QStringLiteral("T1")});
     }
+
+    // On the server every location shares one table.
+    QString location() const { return isServer() ? QStringLiteral("T1") : QString(); }
 
     QuoteReportRequest quoteRequest(bool weekPaged = true)
     {
@@ -88,7 +91,7 @@ protected:
         view.recentLast = true;
         QuoteReportRequest r;
         r.connection = &db();
-        r.gridStatement = data::QuoteQuery::gridStatement(view, db().dialect(), QString());
+        r.gridStatement = data::QuoteQuery::gridStatement(view, db().dialect(), location());
         r.grid = smallLayout();
         r.options.fromDay = view.fromDay;
         r.options.toDay = view.toDay;
@@ -204,6 +207,7 @@ TEST_P(ReportRunTest, UndeterminedReportSelectsByDaysBackAndStatus)
     add({"2026-03-10", 1, 0, 0, "Decided"});
     UndeterminedRequest r;
     r.connection = &db();
+    r.location = location();
     r.grid = smallLayout();
     r.options.daysBack = 14;
     r.options.version = QStringLiteral("9.9");
