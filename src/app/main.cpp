@@ -7,6 +7,7 @@
 #include "app/ui/MessageBoxPrompt.h"
 #include "app/ui/ProgressWindow.h"
 #include "app/ui/QuoteGridWiring.h"
+#include "app/ui/ReportCommands.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmSplash.h"
 #include "app/util/Platform.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
     mainWindow.setSplash(&splash);
     MainDataWiring dataWiring(dataModule, mainWindow, &progressWindow);
     QuoteGridWiring gridWiring(dataModule, mainWindow, dataWiring);
+    new ReportCommands(dataModule, mainWindow, gridWiring); // owned by the main window
     QObject::connect(&mainWindow, &TfrmMain::closing, &mainWindow, [&progressWindow] {
         progressWindow.setEnding(true);
         progressWindow.close();

@@ -4,6 +4,7 @@
 #include "data/QuoteQuery.h"
 #include "reports/ReportFilterParser.h"
 #include "reports/ReportRun.h"
+#include "reports/ReportWindowRules.h"
 #include "support/DbFixture.h"
 
 #include <QDir>
@@ -254,6 +255,16 @@ TEST_P(ReportRunTest, FontTableFollowsTheGridsWidth)
     // Money columns are summed but not printed; the chosen percent and money columns are.
     for (const ReportColumn& c : l.columns)
         EXPECT_EQ(c.shown, c.field != QLatin1String("QFabCost") && c.field != QLatin1String("QFabSell")) << c.field.toStdString();
+}
+
+TEST_P(ReportRunTest, WarehouseListIsDistinctAndOrdered)
+{
+    for (const char* w : {"T2", "A1", "T2", "T1"})
+        db().execute(QStringLiteral("INSERT INTO \"JobHeader\" (\"Project Name\", \"Warehouse\") VALUES (?, ?)"),
+                     {QStringLiteral("P"), QString::fromLatin1(w)});
+    EXPECT_EQ(ReportWindowRules::warehouses(db(), {}), QStringList({"A1", "T1", "T2"}));
+    const data::SqlStatement onlyT{QStringLiteral("\"Warehouse\" LIKE ?"), {QStringLiteral("T%")}};
+    EXPECT_EQ(ReportWindowRules::warehouses(db(), onlyT), QStringList({"T1", "T2"}));
 }
 
 JOV_INSTANTIATE_DB_TEST(ReportRunTest);
