@@ -8,10 +8,12 @@
 // the program folder. Each run is a fresh process so that its peak memory is its own.
 // Goals: the report within 6 times the load, and under 300 MB (pages are streamed to the file).
 #include "BenchSupport.h"
-#include "app/util/DayNumber.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "bandgrid/GridColumns.h"
+#include "base/DayNumber.h"
 #include "data/QuoteQuery.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
+#include "grid/QuoteGridColumns.h"
 #include "reports/ReportRun.h"
 
 #include <QDir>
@@ -28,9 +30,9 @@ using namespace jov;
 
 namespace {
 
-data::ViewFilter everything()
+ViewFilter everything()
 {
-    data::ViewFilter view;
+    ViewFilter view;
     view.fromDay = static_cast<int>(days::fromDate(QDate(1990, 1, 1)));
     view.toDay = static_cast<int>(days::fromDate(QDate(2100, 1, 1)));
     view.recentLast = false;
@@ -39,16 +41,15 @@ data::ViewFilter everything()
 
 int measure(const QString& path, const QString& pdf)
 {
-    data::Connection c;
-    c.setInfo(data::ConnectionInfo::sqliteFile(path, true));
+    Connection c;
+    c.setInfo(ConnectionInfo::sqliteFile(path, true));
     c.open();
-    const data::SqlStatement statement =
-        data::QuoteQuery::gridStatement(everything(), c.dialect(), QString());
+    const SqlStatement statement = QuoteQuery::gridStatement(everything(), c.dialect(), QString());
 
     qint64 loadMs = 0;
     int quotes = 0;
     {
-        data::Dataset ds(&c);
+        Dataset ds(&c);
         ds.setStatement(statement.sql, statement.params);
         QElapsedTimer load;
         load.start();
@@ -58,17 +59,18 @@ int measure(const QString& path, const QString& pdf)
     }
     const long afterLoad = jov::bench::peakKb();
 
-    reports::QuoteReportRequest r;
+    QuoteReportRequest r;
     r.connection = &c;
     r.gridStatement = statement;
-    r.grid = reports::ReportGridLayout::designed();
+    const GridColumns designed = QuoteGridColumns::create();
+    r.grid = ReportGridLayout::fromGrid(designed, ReportGridLayout::headerHeightOf(designed));
     r.options.fromDay = everything().fromDay;
     r.options.toDay = everything().toDay;
     r.options.version = QStringLiteral("bench");
     r.options.today = QDate(2026, 3, 20);
     QElapsedTimer timer;
     timer.start();
-    const reports::ReportRunResult result = reports::ReportRun::quoteReportPdf(r, pdf);
+    const ReportRunResult result = ReportRun::quoteReportPdf(r, pdf);
     const qint64 reportMs = timer.elapsed();
     if (!result.produced) {
         std::fprintf(stderr, "no report: %s\n", result.message ? qPrintable(result.message->text) : "");

@@ -1,9 +1,9 @@
 #include "grid/QuoteGridColumns.h"
 
 #include "data/Schema.h"
-#include "grid/QuotePrimaryDate.h"
+#include "data/QuotePrimaryDate.h"
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -275,4 +275,4 @@ void QuoteGridColumns::applyGrouping(GridColumns& columns, const QuotePrimaryDat
     day.sortOrder = byWeek || recentLast ? GridSortOrder::Ascending : GridSortOrder::Descending;
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,11 +1,11 @@
 #include "reports/MonthlyTable.h"
 
-#include "app/util/Error.h"
+#include "base/Error.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace jov::reports {
+namespace jov {
 
 const QString MonthlyTable::kFileName = QStringLiteral("MonthlyReports.mdb");
 
@@ -25,10 +25,10 @@ bool MonthlyTable::open(const QString& programFolder, bool networkProgram, QStri
     if (!QFileInfo::exists(path))
         return true;
     try {
-        m_connection = std::make_unique<data::Connection>(QStringLiteral("aconMonth"));
-        m_connection->setInfo(data::ConnectionInfo::sqliteFile(path));
+        m_connection = std::make_unique<Connection>(QStringLiteral("aconMonth"));
+        m_connection->setInfo(ConnectionInfo::sqliteFile(path));
         m_connection->open();
-        m_months = std::make_unique<data::Dataset>(m_connection.get());
+        m_months = std::make_unique<Dataset>(m_connection.get());
         m_months->setObjectName(QStringLiteral("adsMonth"));
         m_months->setStatement(QStringLiteral("SELECT * FROM \"MonthShips\" ORDER BY \"ShippedFrom\""));
         m_months->open();
@@ -52,4 +52,4 @@ void MonthlyTable::close()
     m_connection.reset();
 }
 
-} // namespace jov::reports
+} // namespace jov

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 
 #include <QString>
 
 #include <memory>
 
-namespace jov::reports {
+namespace jov {
 
 // The optional months table "MonthlyReports.mdb" beside the program, read for the report
 // window while it shows.
@@ -21,13 +21,13 @@ public:
     bool open(const QString& programFolder, bool networkProgram, QString* message);
     void close();
     bool isOpen() const { return m_months && m_months->isOpen(); }
-    data::Dataset* months() const { return m_months.get(); }
+    Dataset* months() const { return m_months.get(); }
 
     static QString unavailableText(const QString& path, bool networkProgram);
 
 private:
-    std::unique_ptr<data::Connection> m_connection;
-    std::unique_ptr<data::Dataset> m_months;
+    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<Dataset> m_months;
 };
 
-} // namespace jov::reports
+} // namespace jov

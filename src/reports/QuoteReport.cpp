@@ -1,29 +1,28 @@
 #include "reports/QuoteReport.h"
 
-#include "app/util/DayNumber.h"
-#include "data/Dataset.h"
-#include "grid/QuotePrimaryDate.h"
+#include "base/DayNumber.h"
+#include "data/QuotePrimaryDate.h"
+#include "db/Dataset.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportParts.h"
 
 #include <QLocale>
 
-namespace jov::reports {
+namespace jov {
 
 using namespace ReportParts;
 
-QuoteReport::QuoteReport(const data::Dataset& quotes, const ReportLayout& layout,
-                         const QuoteReportOptions& options)
+QuoteReport::QuoteReport(const Dataset& quotes, const ReportLayout& layout, const QuoteReportOptions& options)
     : m_quotes(quotes), m_layout(layout), m_options(options)
 {
-    const grid::QuotePrimaryDate& primary = grid::QuotePrimaryDate::at(options.primaryDate);
+    const QuotePrimaryDate& primary = QuotePrimaryDate::at(options.primaryDate);
     m_dateField = quotes.fieldIndex(QLatin1String(primary.field));
     m_notesField = quotes.fieldIndex(QStringLiteral("QNotes"));
 }
 
 QString QuoteReport::subtitle() const
 {
-    return QLatin1String(grid::QuotePrimaryDate::at(m_options.primaryDate).name) +
+    return QLatin1String(QuotePrimaryDate::at(m_options.primaryDate).name) +
            QStringLiteral(" Quotes From: ") + ReportText::shortDate(days::toDate(m_options.fromDay)) +
            QStringLiteral(" To ") + ReportText::shortDate(days::toDate(m_options.toDay));
 }
@@ -74,8 +73,8 @@ void QuoteReport::before(ReportEngine& e, int row)
     e.setBold(true);
     QString heading;
     if (isEmptyDay(day)) {
-        heading = QStringLiteral("   Unassigned ") + QLatin1String(grid::QuotePrimaryDate::at(m_options.primaryDate).name) +
-                  QStringLiteral(" date");
+        heading = QStringLiteral("   Unassigned ") +
+                  QLatin1String(QuotePrimaryDate::at(m_options.primaryDate).name) + QStringLiteral(" date");
     } else {
         const QDate date = days::toDate(day);
         heading = QStringLiteral("   ") + QLocale::c().dayName(date.dayOfWeek(), QLocale::LongFormat) +
@@ -102,15 +101,16 @@ void QuoteReport::print(ReportEngine& e, int row)
             continue;
         QString text = ReportText::cell(m_layout, i, m_quotes, row);
         const bool plain = (c.type == ValueClass::Text || c.type == ValueClass::Other) &&
-                           c.field != QLatin1String("QWinStatus") && !c.field.contains(QLatin1String("Percent"));
+                           c.field != QLatin1String("QWinStatus") &&
+                           !c.field.contains(QLatin1String("Percent"));
         if (plain) {
             while (!text.isEmpty() && e.textWidth(text) > c.width)
                 text.chop(1);
         }
         e.printTab(text);
     }
-    const QString notes = m_options.includeNotes && m_notesField >= 0 ? m_quotes.text(row, m_notesField).trimmed()
-                                                                        : QString();
+    const QString notes =
+        m_options.includeNotes && m_notesField >= 0 ? m_quotes.text(row, m_notesField).trimmed() : QString();
     m_rowHadNotes = !notes.isEmpty();
     if (m_rowHadNotes) {
         e.setFontSize(m_layout.baseSize - 6);
@@ -152,8 +152,9 @@ void QuoteReport::after(ReportEngine& e, int row, bool hasNext)
         e.line(left, right, e.y() - 0.15 * lu, 2, PenStyle::Dot);
         e.moveY(1.5 * lu);
         e.setBold(m_layout.boldHeaders);
-        e.printAt(label, QString(12, QLatin1Char(' ')) +
-                             (isEmptyDay(m_currentDay) ? QStringLiteral("Unassigned Totals") : QStringLiteral("Day Totals")));
+        e.printAt(label, QString(12, QLatin1Char(' ')) + (isEmptyDay(m_currentDay)
+                                                              ? QStringLiteral("Unassigned Totals")
+                                                              : QStringLiteral("Day Totals")));
         totalsCells(e, m_day);
         e.setBold(false);
         e.moveY(1.5 * lu);
@@ -168,7 +169,8 @@ void QuoteReport::after(ReportEngine& e, int row, bool hasNext)
             e.line(left, right, e.y() - 0.5 * lu, 2, PenStyle::DashDot);
             e.moveY(lu);
             if (m_week.wonCount > 0)
-                e.printAt(left, QStringLiteral("    Week: Won:") + ReportText::wonPercent(m_week.wonAvg, m_week.wonCount));
+                e.printAt(left, QStringLiteral("    Week: Won:") +
+                                    ReportText::wonPercent(m_week.wonAvg, m_week.wonCount));
             e.printAt(label, QString(16, QLatin1Char(' ')) + QStringLiteral("Totals for Week ending: ") +
                                  ReportText::monthDay(days::toDate(m_currentWeek)));
             totalsCells(e, m_week);
@@ -227,4 +229,4 @@ void QuoteReport::render(ReportEngine& e)
     e.end();
 }
 
-} // namespace jov::reports
+} // namespace jov

@@ -8,11 +8,11 @@
 
 #include <functional>
 
-namespace jov::data {
+namespace jov {
 class Dataset;
 }
 
-namespace jov::reports {
+namespace jov {
 
 class ReportEngine;
 
@@ -22,7 +22,7 @@ struct QuoteReportOptions
     int fromDay = 0;
     int toDay = 0;
     bool includeNotes = false;
-    bool weekPaged = true;   // "New Page for each Week in PDF"
+    bool weekPaged = true;    // "New Page for each Week in PDF"
     bool groupByWeek = false; // the main window's GroupbyWeek
     QString version;
     QDate today;
@@ -34,7 +34,7 @@ struct QuoteReportOptions
 class QuoteReport
 {
 public:
-    QuoteReport(const data::Dataset& quotes, const ReportLayout& layout, const QuoteReportOptions& options);
+    QuoteReport(const Dataset& quotes, const ReportLayout& layout, const QuoteReportOptions& options);
 
     // Status lines ("Totals", "Completed") and the project of the row being printed.
     std::function<void(const QString&)> status;
@@ -54,7 +54,7 @@ private:
     double dayOf(int row) const; // whole day number, or kEmptyDate
     double weekOf(double day) const;
 
-    const data::Dataset& m_quotes;
+    const Dataset& m_quotes;
     const ReportLayout& m_layout;
     QuoteReportOptions m_options;
     int m_dateField = -1;
@@ -67,4 +67,4 @@ private:
     bool m_rowsRemain = true;
 };
 
-} // namespace jov::reports
+} // namespace jov

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace jov::reports {
+namespace jov {
 
 ReportEngine::ReportEngine(const ReportPage& page) : m_page(page)
 {
@@ -97,7 +97,8 @@ const QFontMetricsF& ReportEngine::metrics() const
 {
     const QFont& f = currentFont();
     if (!m_metrics)
-        m_metrics = m_device ? std::make_unique<QFontMetricsF>(f, m_device) : std::make_unique<QFontMetricsF>(f);
+        m_metrics =
+            m_device ? std::make_unique<QFontMetricsF>(f, m_device) : std::make_unique<QFontMetricsF>(f);
     return *m_metrics;
 }
 
@@ -265,7 +266,8 @@ void ReportEngine::newLine()
 void ReportEngine::textBox(const QString& text, double x1, double x2)
 {
     const double width = std::max(0.1, x2 - x1);
-    const QStringList paragraphs = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    const QStringList paragraphs =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
     for (const QString& paragraph : paragraphs) {
         const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QString current;
@@ -318,4 +320,4 @@ void ReportEngine::line(double x1, double x2, double y, double penPoints, PenSty
     m_painter->drawLine(QPointF(x1 * d, y * d), QPointF(x2 * d, y * d));
 }
 
-} // namespace jov::reports
+} // namespace jov

@@ -13,7 +13,7 @@
 class QPagedPaintDevice;
 class QPainter;
 
-namespace jov::reports {
+namespace jov {
 
 enum class Justify { Left, Centre, Right };
 enum class PenStyle { Solid, Dot, DashDot };
@@ -90,13 +90,13 @@ public:
     const std::vector<ReportTab>& tabs() const { return m_tabs; }
 
     // Text.
-    void printTab(const QString& text);            // at the next tab stop
-    void print(const QString& text);               // at the current position, which moves right
-    void printAt(double x, const QString& text);   // at an absolute position on the current line
-    void printCentred(const QString& text);        // centred on the page, on the current line
-    void newLine();                                // down one line; back to the left margin
-    double textWidth(const QString& text) const;   // in inches, in the current font
-    double lineHeight() const;                     // of the current font, at least 1/10 inch
+    void printTab(const QString& text);          // at the next tab stop
+    void print(const QString& text);             // at the current position, which moves right
+    void printAt(double x, const QString& text); // at an absolute position on the current line
+    void printCentred(const QString& text);      // centred on the page, on the current line
+    void newLine();                              // down one line; back to the left margin
+    double textWidth(const QString& text) const; // in inches, in the current font
+    double lineHeight() const;                   // of the current font, at least 1/10 inch
     // Wraps a text at blanks between x1 and x2 from the current line down; the position
     // ends on the line below the last.
     void textBox(const QString& text, double x1, double x2);
@@ -155,4 +155,4 @@ private:
     int m_painterGeneration = -1; // the font generation the painter was last given
 };
 
-} // namespace jov::reports
+} // namespace jov

@@ -1,10 +1,10 @@
 #include "reports/ReportFilter.h"
 
-#include "app/util/DayNumber.h"
+#include "base/DayNumber.h"
 
 #include <QDate>
 
-namespace jov::reports {
+namespace jov {
 
 namespace {
 
@@ -55,7 +55,8 @@ QString jetDateRule(const QString& filterText)
         if (close > open && open >= 0) {
             const QDate d = parseDate(tail.mid(open + 1, close - open - 1));
             if (d.isValid())
-                tail = tail.left(open) + QString::number(static_cast<qint64>(days::fromDate(d))) + tail.mid(close + 1);
+                tail = tail.left(open) + QString::number(static_cast<qint64>(days::fromDate(d))) +
+                       tail.mid(close + 1);
         }
         const QString done = rest.left(start) + QStringLiteral("Int(") + identifier + QLatin1Char(')');
         // Go on after the next ")" that follows.
@@ -67,4 +68,4 @@ QString jetDateRule(const QString& filterText)
     }
 }
 
-} // namespace jov::reports
+} // namespace jov

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace jov::reports {
+namespace jov {
 
 // One condition of the grid's column filter as SQL: a fragment over quoted, whitelisted
 // column names with "?" marks, and the values bound to them in order.
@@ -31,4 +31,4 @@ struct ReportFilter
 //   QuoteCompleted > '01/15/2024'  ->  Int(QuoteCompleted) > 45306
 QString jetDateRule(const QString& filterText);
 
-} // namespace jov::reports
+} // namespace jov

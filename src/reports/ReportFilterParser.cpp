@@ -1,26 +1,31 @@
 #include "reports/ReportFilterParser.h"
 
-#include "app/util/DayNumber.h"
+#include "base/DayNumber.h"
 #include "data/Schema.h"
 
 #include <QDate>
 #include <QRegularExpression>
 
-namespace jov::reports {
+namespace jov {
 
 namespace {
 
-const QStringList kDateColumns{QStringLiteral("QuoteBranchRecd"), QStringLiteral("QuoteListingRecd"),
-                               QStringLiteral("QuoteListingCompleted"), QStringLiteral("QuoteCompleted"),
-                               QStringLiteral("DateReqd"), QStringLiteral("QuoteFollowup"),
+const QStringList kDateColumns{QStringLiteral("QuoteBranchRecd"),
+                               QStringLiteral("QuoteListingRecd"),
+                               QStringLiteral("QuoteListingCompleted"),
+                               QStringLiteral("QuoteCompleted"),
+                               QStringLiteral("DateReqd"),
+                               QStringLiteral("QuoteFollowup"),
                                QStringLiteral("FollowupSent")};
 
 } // namespace
 
-bool ReportFilterParser::add(const QString& text, const data::Dialect& dialect, ReportFilter* filter, QString* error)
+bool ReportFilterParser::add(const QString& text, const Dialect& dialect, ReportFilter* filter,
+                             QString* error)
 {
-    static const QRegularExpression form(QStringLiteral("^\\s*(.+?)\\s*(<>|<=|>=|=|<|>|\\bLIKE\\b)\\s*(.*?)\\s*$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(.+?)\\s*(<>|<=|>=|=|<|>|\\bLIKE\\b)\\s*(.*?)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch()) {
         *error = QStringLiteral("\"%1\" is not of the form COLUMN OP VALUE.").arg(text);
@@ -40,7 +45,7 @@ bool ReportFilterParser::add(const QString& text, const data::Dialect& dialect, 
     if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
         value = value.mid(1, value.size() - 2);
     ReportCondition condition;
-    const QString quoted = data::Dialect::quote(column);
+    const QString quoted = Dialect::quote(column);
     if (kDateColumns.contains(column) && op != QLatin1String("LIKE")) {
         QDate d;
         for (const char* format : {"yyyy-MM-dd", "MM/dd/yyyy", "M/d/yyyy"}) {
@@ -57,9 +62,9 @@ bool ReportFilterParser::add(const QString& text, const data::Dialect& dialect, 
     } else {
         bool isNumber = false;
         const double n = value.toDouble(&isNumber);
-        condition.sql = (op == QLatin1String("LIKE") && dialect.isServer() ? quoted + QStringLiteral("::text")
-                                                                            : quoted) +
-                        QLatin1Char(' ') + op + QStringLiteral(" ?");
+        condition.sql =
+            (op == QLatin1String("LIKE") && dialect.isServer() ? quoted + QStringLiteral("::text") : quoted) +
+            QLatin1Char(' ') + op + QStringLiteral(" ?");
         condition.params << (isNumber && op != QLatin1String("LIKE") ? QVariant(n) : QVariant(value));
     }
     filter->active = true;
@@ -69,4 +74,4 @@ bool ReportFilterParser::add(const QString& text, const data::Dialect& dialect, 
     return true;
 }
 
-} // namespace jov::reports
+} // namespace jov

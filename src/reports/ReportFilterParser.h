@@ -1,11 +1,11 @@
 #pragma once
 
-#include "data/Dialect.h"
+#include "db/Dialect.h"
 #include "reports/ReportFilter.h"
 
 #include <QString>
 
-namespace jov::reports {
+namespace jov {
 
 // Reads a column filter condition typed as "COLUMN OP VALUE" (the console tool's --filter)
 // into bound SQL: the column must be one of the quote columns, the operator one of
@@ -13,7 +13,7 @@ namespace jov::reports {
 class ReportFilterParser
 {
 public:
-    static bool add(const QString& text, const data::Dialect& dialect, ReportFilter* filter, QString* error);
+    static bool add(const QString& text, const Dialect& dialect, ReportFilter* filter, QString* error);
 };
 
-} // namespace jov::reports
+} // namespace jov

@@ -4,15 +4,15 @@
 
 #include <vector>
 
-namespace jov::grid {
+namespace jov {
 class GridColumns;
 }
 
-namespace jov::reports {
+namespace jov {
 
 // What the reports take from the quote grid: its shown columns in screen order (bands, band
 // rows, positions) and the height of its column header area. The window builds it from the
-// live grid; the console tool from a view file or the designed layout.
+// live grid; the console tool from a view file or the quote grid's designed columns.
 struct ReportGridColumn
 {
     QString fieldName;
@@ -26,11 +26,9 @@ struct ReportGridLayout
     std::vector<ReportGridColumn> columns;
     int columnHeaderHeight = 60; // pixels
 
-    static ReportGridLayout fromGrid(const grid::GridColumns& columns, int columnHeaderHeight);
+    static ReportGridLayout fromGrid(const GridColumns& columns, int columnHeaderHeight);
     // The grid's column header area: 30 pixels per band row of the shown bands.
-    static int headerHeightOf(const grid::GridColumns& columns);
-    // The quote grid as it is designed (every designed column shown).
-    static ReportGridLayout designed();
+    static int headerHeightOf(const GridColumns& columns);
 };
 
-} // namespace jov::reports
+} // namespace jov

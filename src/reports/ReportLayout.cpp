@@ -1,11 +1,11 @@
 #include "reports/ReportLayout.h"
 
-#include "data/Dataset.h"
+#include "db/Dataset.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace jov::reports {
+namespace jov {
 
 namespace {
 
@@ -30,15 +30,16 @@ const FontRow kUndeterminedFonts[] = {
     {-1, "Arial", 12, true, 12, 0.09},
 };
 
-const QStringList kQuoteSkipped{QStringLiteral("QNotes"),      QStringLiteral("CompTimeHrs"),
-                                QStringLiteral("CompIn24Avg"), QStringLiteral("CompIn48Avg"),
+const QStringList kQuoteSkipped{QStringLiteral("QNotes"),         QStringLiteral("CompTimeHrs"),
+                                QStringLiteral("CompIn24Avg"),    QStringLiteral("CompIn48Avg"),
                                 QStringLiteral("CompletedCount"), QStringLiteral("WonAvg"),
                                 QStringLiteral("WonCount")};
-const QStringList kAlwaysShown{QStringLiteral("QFabPercent"),  QStringLiteral("QLoosePercent"),
+const QStringList kAlwaysShown{QStringLiteral("QFabPercent"),     QStringLiteral("QLoosePercent"),
                                QStringLiteral("QOverallPercent"), QStringLiteral("QOverallSell"),
-                               QStringLiteral("WinBidAmt"),    QStringLiteral("WinDifDollar")};
-const QString kUndeterminedSkipped = QStringLiteral(
-    "|QNotes|WinBidAmt|WinDifDollar|WinDifPercent|QGroovedPercent|QHeadsPercent|QSeismicPercent|QPipePercent|");
+                               QStringLiteral("WinBidAmt"),       QStringLiteral("WinDifDollar")};
+const QString kUndeterminedSkipped =
+    QStringLiteral("|QNotes|WinBidAmt|WinDifDollar|WinDifPercent|QGroovedPercent|QHeadsPercent|"
+                   "QSeismicPercent|QPipePercent|");
 
 bool isLabelColumn(const QString& field)
 {
@@ -56,7 +57,7 @@ Justify justifyOf(const ReportColumn& c)
 
 // Steps shared by both reports once the columns and their pixel widths are known.
 void finish(ReportLayout& layout, const FontRow* table, int headerHeight, double pageWidth, int labelPixels,
-            const data::Dataset& quotes)
+            const Dataset& quotes)
 {
     layout.fabCost = quotes.fieldIndex(QStringLiteral("QFabCost"));
     layout.looseCost = quotes.fieldIndex(QStringLiteral("QLooseCost"));
@@ -80,7 +81,8 @@ void finish(ReportLayout& layout, const FontRow* table, int headerHeight, double
     int used = 1;
     for (ReportColumn& c : layout.columns) {
         c.width *= layout.scale;
-        c.header = ReportLayout::breakHeader(c.header.value(0), c.width, layout.headerCpi, layout.headerLines);
+        c.header =
+            ReportLayout::breakHeader(c.header.value(0), c.width, layout.headerCpi, layout.headerLines);
         for (int d = static_cast<int>(c.header.size()) - 1; d >= 0; --d) {
             if (!c.header[d].isEmpty()) {
                 used = std::max(used, d + 1);
@@ -98,22 +100,22 @@ void finish(ReportLayout& layout, const FontRow* table, int headerHeight, double
 
 } // namespace
 
-ValueClass valueClassOf(const data::Dataset& quotes, int field)
+ValueClass valueClassOf(const Dataset& quotes, int field)
 {
     if (field < 0)
         return ValueClass::Other;
     switch (quotes.fieldKind(field)) {
-    case data::FieldKind::Integer:
+    case FieldKind::Integer:
         return ValueClass::Integer;
-    case data::FieldKind::Real:
+    case FieldKind::Real:
         return ValueClass::Fractional;
-    case data::FieldKind::Text:
+    case FieldKind::Text:
         return ValueClass::Text;
-    case data::FieldKind::DateTime:
+    case FieldKind::DateTime:
         return ValueClass::Date;
-    case data::FieldKind::Boolean:
+    case FieldKind::Boolean:
         return ValueClass::Boolean;
-    case data::FieldKind::Variant:
+    case FieldKind::Variant:
         break;
     }
     return ValueClass::Other;
@@ -144,7 +146,7 @@ QStringList ReportLayout::breakHeader(const QString& caption, double widthInches
     return out;
 }
 
-ReportLayout ReportLayout::forQuoteReport(const ReportGridLayout& grid, const data::Dataset& quotes,
+ReportLayout ReportLayout::forQuoteReport(const ReportGridLayout& grid, const Dataset& quotes,
                                           double pageWidth)
 {
     ReportLayout layout;
@@ -183,7 +185,7 @@ ReportLayout ReportLayout::forQuoteReport(const ReportGridLayout& grid, const da
     return layout;
 }
 
-ReportLayout ReportLayout::forUndetermined(const ReportGridLayout& grid, const data::Dataset& quotes,
+ReportLayout ReportLayout::forUndetermined(const ReportGridLayout& grid, const Dataset& quotes,
                                            double pageWidth)
 {
     ReportLayout layout;
@@ -224,4 +226,4 @@ std::vector<ReportTab> ReportLayout::tabs(double leftMargin, bool allColumns) co
     return out;
 }
 
-} // namespace jov::reports
+} // namespace jov

@@ -8,11 +8,11 @@
 
 #include <vector>
 
-namespace jov::data {
+namespace jov {
 class Dataset;
 }
 
-namespace jov::reports {
+namespace jov {
 
 enum class ValueClass { Text, Integer, Fractional, Date, Boolean, Other };
 
@@ -23,8 +23,8 @@ struct ReportColumn
     int fieldIndex = -1; // in the quote dataset
     ValueClass type = ValueClass::Other;
     bool shown = true;
-    double width = 0;       // inches once laid out
-    QStringList header;     // header lines; line 0 is the bottom one
+    double width = 0;   // inches once laid out
+    QStringList header; // header lines; line 0 is the bottom one
     Justify justify = Justify::Left;
     bool noTotal = false;
 
@@ -47,10 +47,9 @@ struct ReportLayout
     int fabCost = -1, looseCost = -1, fabSell = -1, looseSell = -1, wonAvg = -1, wonCount = -1;
 
     // The printed and PDF report: columns from the grid, the win status as "Win".
-    static ReportLayout forQuoteReport(const ReportGridLayout& grid, const data::Dataset& quotes,
-                                       double pageWidth);
+    static ReportLayout forQuoteReport(const ReportGridLayout& grid, const Dataset& quotes, double pageWidth);
     // The undetermined-status report: every column printed, other skips and fonts.
-    static ReportLayout forUndetermined(const ReportGridLayout& grid, const data::Dataset& quotes,
+    static ReportLayout forUndetermined(const ReportGridLayout& grid, const Dataset& quotes,
                                         double pageWidth);
 
     // Breaks each caption over the header lines by width and characters per inch; exposed
@@ -62,6 +61,6 @@ struct ReportLayout
     bool isShown(const ReportColumn& c, bool allColumns) const { return allColumns || c.shown; }
 };
 
-ValueClass valueClassOf(const data::Dataset& quotes, int field);
+ValueClass valueClassOf(const Dataset& quotes, int field);
 
-} // namespace jov::reports
+} // namespace jov

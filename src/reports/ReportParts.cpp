@@ -1,12 +1,12 @@
 #include "reports/ReportParts.h"
 
-#include "app/util/DayNumber.h"
-#include "data/Dataset.h"
+#include "base/DayNumber.h"
+#include "db/Dataset.h"
 #include "reports/ReportEngine.h"
 
 #include <QDate>
 
-namespace jov::reports::ReportParts {
+namespace jov::ReportParts {
 
 void titleTabs(ReportEngine& e)
 {
@@ -71,7 +71,7 @@ void footer(ReportEngine& e, const ReportLayout& layout, const QString& right)
     e.printAt(e.leftMargin() + 6.5 - e.textWidth(right), right);
 }
 
-double dayOf(const data::Dataset& quotes, int field, int row)
+double dayOf(const Dataset& quotes, int field, int row)
 {
     if (field < 0 || quotes.isNull(row, field))
         return days::kEmptyDate;
@@ -91,4 +91,4 @@ double weekOf(double day)
     return day + (7 - dow) % 7;
 }
 
-} // namespace jov::reports::ReportParts
+} // namespace jov::ReportParts

@@ -4,11 +4,11 @@
 
 #include <QString>
 
-namespace jov::data {
+namespace jov {
 class Dataset;
 }
 
-namespace jov::reports {
+namespace jov {
 
 class ReportEngine;
 
@@ -24,10 +24,10 @@ void columnHeaders(ReportEngine& e, const ReportLayout& layout, bool allColumns,
 // "Page N" at the left and the version at the right of a 6.5-inch line under the page.
 void footer(ReportEngine& e, const ReportLayout& layout, const QString& right);
 // The whole day of a row's date column, or the empty-date mark.
-double dayOf(const data::Dataset& quotes, int field, int row);
+double dayOf(const Dataset& quotes, int field, int row);
 // The Sunday ending the day's week; the empty-date mark for no date.
 double weekOf(double day);
 bool isEmptyDay(double day);
 
 } // namespace ReportParts
-} // namespace jov::reports
+} // namespace jov

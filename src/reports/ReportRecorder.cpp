@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-namespace jov::reports {
+namespace jov {
 
 namespace {
 
@@ -45,7 +45,8 @@ QString ReportRecorder::layoutText(bool markBold) const
                 const int column = static_cast<int>(std::lround(item->x * 12));
                 const int at = text.isEmpty() ? column : std::max<int>(column, text.size() + 1);
                 text = text.leftJustified(at, QLatin1Char(' '));
-                text += markBold && item->bold ? QLatin1Char('*') + item->text + QLatin1Char('*') : item->text;
+                text +=
+                    markBold && item->bold ? QLatin1Char('*') + item->text + QLatin1Char('*') : item->text;
             }
             if (!text.isEmpty())
                 out += text + QLatin1Char('\n');
@@ -75,4 +76,4 @@ const ReportItem* ReportRecorder::find(const QString& text) const
     return nullptr;
 }
 
-} // namespace jov::reports
+} // namespace jov

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace jov::reports {
+namespace jov {
 
 // One thing the report engine drew: a text, or a rule (text empty, x2 its right end).
 struct ReportItem
@@ -44,4 +44,4 @@ private:
     std::vector<ReportItem> m_items;
 };
 
-} // namespace jov::reports
+} // namespace jov

@@ -1,9 +1,9 @@
 #include "reports/ReportRun.h"
 
-#include "app/util/DayNumber.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
-#include "data/LastStatement.h"
+#include "base/DayNumber.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
+#include "db/LastStatement.h"
 #include "reports/ReportOutput.h"
 #include "reports/ReportStatement.h"
 
@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace jov::reports {
+namespace jov {
 
 namespace {
 
@@ -22,12 +22,12 @@ void say(const ReportStatus& status, const QString& text)
 }
 
 // Opens the statement on the dataset, recorded for the error log while it opens.
-void openRecorded(data::Dataset& ds, const data::SqlStatement& s)
+void openRecorded(Dataset& ds, const SqlStatement& s)
 {
     ds.setStatement(s.sql, s.params);
-    data::LastStatement::set(s.describe());
+    LastStatement::set(s.describe());
     ds.open();
-    data::LastStatement::clear();
+    LastStatement::clear();
 }
 
 ReportMessage printerBusy()
@@ -82,11 +82,14 @@ std::optional<ReportMessage> ReportRun::preparePdf(const QString& path, const Re
     say(status, QStringLiteral("Deleting ") + path);
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
-        return ReportMessage{QStringLiteral("Unable to create file: ") + path, QStringLiteral("File path/name problem")};
+        return ReportMessage{QStringLiteral("Unable to create file: ") + path,
+                             QStringLiteral("File path/name problem")};
     if (info.exists() || info.isSymLink()) {
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        QFile::setPermissions(path,
+                              QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
         if (!QFile::remove(path))
-            return ReportMessage{QStringLiteral("Please close application using: ") + path, QStringLiteral("File in use")};
+            return ReportMessage{QStringLiteral("Please close application using: ") + path,
+                                 QStringLiteral("File in use")};
     }
     return std::nullopt;
 }
@@ -96,9 +99,10 @@ ReportRunResult ReportRun::quoteReportPdf(const QuoteReportRequest& request, con
 {
     ReportRunResult result;
     say(status, QStringLiteral("Gathering Data"));
-    data::Dataset quotes(request.connection);
+    Dataset quotes(request.connection);
     quotes.setObjectName(QStringLiteral("adsReport"));
-    openRecorded(quotes, ReportStatement::quoteReport(request.gridStatement, request.filter, request.connection));
+    openRecorded(quotes,
+                 ReportStatement::quoteReport(request.gridStatement, request.filter, request.connection));
     say(status, QStringLiteral("Data defined"));
     if (quotes.recordCount() == 0) {
         result.message = nothingToReport();
@@ -115,19 +119,23 @@ ReportRunResult ReportRun::quoteReportPdf(const QuoteReportRequest& request, con
     auto output = ReportOutput::pdf(result.path, page, kReportTitle);
     QuoteReport report(quotes, layout, request.options);
     report.status = status;
-    ReportRunResult painted = paint(output.get(), page, recorder, status, [&](ReportEngine& e) { report.render(e); });
+    ReportRunResult painted =
+        paint(output.get(), page, recorder, status, [&](ReportEngine& e) { report.render(e); });
     output.reset(); // the file is complete once the writer is gone
     painted.path = result.path;
     return painted;
 }
 
-ReportRunResult ReportRun::quoteReportPrinter(const QuoteReportRequest& request, const ReportStatus& status)
+ReportRunResult ReportRun::quoteReportPrinter(const QuoteReportRequest& request,
+                                              const ReportOutputOpener& openPrinter,
+                                              const ReportStatus& status)
 {
     ReportRunResult result;
     say(status, QStringLiteral("Gathering Data"));
-    data::Dataset quotes(request.connection);
+    Dataset quotes(request.connection);
     quotes.setObjectName(QStringLiteral("adsReport"));
-    openRecorded(quotes, ReportStatement::quoteReport(request.gridStatement, request.filter, request.connection));
+    openRecorded(quotes,
+                 ReportStatement::quoteReport(request.gridStatement, request.filter, request.connection));
     say(status, QStringLiteral("Data defined"));
     if (quotes.recordCount() == 0) {
         result.message = nothingToReport();
@@ -137,7 +145,7 @@ ReportRunResult ReportRun::quoteReportPrinter(const QuoteReportRequest& request,
     page.left = page.right = page.top = page.bottom = 0.5;
     const ReportLayout layout = ReportLayout::forQuoteReport(request.grid, quotes, page.width);
     say(status, QStringLiteral("Setting up Report"));
-    auto output = ReportOutput::printer(page, kReportTitle);
+    auto output = openPrinter ? openPrinter(page, kReportTitle) : nullptr;
     QuoteReport report(quotes, layout, request.options);
     report.status = status;
     return paint(output.get(), page, nullptr, status, [&](ReportEngine& e) { report.render(e); });
@@ -147,12 +155,12 @@ ReportRunResult ReportRun::undeterminedPdf(const UndeterminedRequest& request, c
                                            ReportRecorder* recorder, const ReportStatus& status)
 {
     ReportRunResult result;
-    data::Dataset quotes(request.connection);
+    Dataset quotes(request.connection);
     quotes.setObjectName(QStringLiteral("adsTemp"));
     const int today = static_cast<int>(days::fromDate(request.options.today));
-    openRecorded(quotes, ReportStatement::undetermined(request.connection->dialect(), request.options.primaryDate,
-                                                       today, request.options.daysBack, request.location,
-                                                       request.sample));
+    openRecorded(quotes, ReportStatement::undetermined(
+                             request.connection->dialect(), request.options.primaryDate, today,
+                             request.options.daysBack, request.location, request.sample));
     if (quotes.recordCount() == 0) {
         result.message = nothingToReport();
         return result;
@@ -170,7 +178,8 @@ ReportRunResult ReportRun::undeterminedPdf(const UndeterminedRequest& request, c
     auto output = ReportOutput::pdf(result.path, page, kReportTitle);
     UndeterminedReport report(quotes, layout, request.options);
     report.status = status;
-    ReportRunResult painted = paint(output.get(), page, recorder, status, [&](ReportEngine& e) { report.render(e); });
+    ReportRunResult painted =
+        paint(output.get(), page, recorder, status, [&](ReportEngine& e) { report.render(e); });
     output.reset();
     painted.path = result.path;
     if (problem && !painted.message)
@@ -178,4 +187,4 @@ ReportRunResult ReportRun::undeterminedPdf(const UndeterminedRequest& request, c
     return painted;
 }
 
-} // namespace jov::reports
+} // namespace jov

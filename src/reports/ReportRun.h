@@ -5,6 +5,7 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportFilter.h"
 #include "reports/ReportGridLayout.h"
+#include "reports/ReportOutput.h"
 #include "reports/UndeterminedReport.h"
 
 #include <QString>
@@ -12,11 +13,11 @@
 #include <functional>
 #include <optional>
 
-namespace jov::data {
+namespace jov {
 class Connection;
 }
 
-namespace jov::reports {
+namespace jov {
 
 // A message for the user: text and caption.
 struct ReportMessage
@@ -40,9 +41,9 @@ inline const QString kReportTitle = QStringLiteral("Tessaron Fab Report");
 // What the printed and PDF report needs from the main window.
 struct QuoteReportRequest
 {
-    data::Connection* connection = nullptr; // the report's own connection, open
-    data::SqlStatement gridStatement;       // the grid's current statement
-    ReportFilter filter;                    // the grid's column filter
+    Connection* connection = nullptr; // the report's own connection, open
+    SqlStatement gridStatement;       // the grid's current statement
+    ReportFilter filter;              // the grid's column filter
     ReportGridLayout grid;
     QuoteReportOptions options;
     ReportPage page;
@@ -50,7 +51,7 @@ struct QuoteReportRequest
 
 struct UndeterminedRequest
 {
-    data::Connection* connection = nullptr;
+    Connection* connection = nullptr;
     QString location; // the warehouse code on the server; empty for a quote file
     bool sample = false;
     ReportGridLayout grid;
@@ -68,12 +69,17 @@ public:
     static std::optional<ReportMessage> preparePdf(const QString& path, const ReportStatus& status);
 
     static ReportRunResult quoteReportPdf(const QuoteReportRequest& request, const QString& fileName,
-                                          ReportRecorder* recorder = nullptr, const ReportStatus& status = {});
-    static ReportRunResult quoteReportPrinter(const QuoteReportRequest& request, const ReportStatus& status = {});
+                                          ReportRecorder* recorder = nullptr,
+                                          const ReportStatus& status = {});
+    // Prints on the device the opener gives (the window's default printer).
+    static ReportRunResult quoteReportPrinter(const QuoteReportRequest& request,
+                                              const ReportOutputOpener& openPrinter,
+                                              const ReportStatus& status = {});
     static ReportRunResult undeterminedPdf(const UndeterminedRequest& request, const QString& fileName,
-                                           ReportRecorder* recorder = nullptr, const ReportStatus& status = {});
+                                           ReportRecorder* recorder = nullptr,
+                                           const ReportStatus& status = {});
 
     static ReportMessage nothingToReport();
 };
 
-} // namespace jov::reports
+} // namespace jov

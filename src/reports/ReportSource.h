@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Connection.h"
 #include "data/QuoteQuery.h"
+#include "db/Connection.h"
 #include "reports/ReportFilter.h"
 #include "reports/ReportGridLayout.h"
 
@@ -9,18 +9,18 @@
 
 #include <functional>
 
-namespace jov::reports {
+namespace jov {
 
 // What the report window takes from the main window, asked for when it is needed: the
 // window fills these from its live grid and its current statement.
 struct ReportSource
 {
-    std::function<data::ConnectionInfo()> connection;       // of the main quote connection
-    std::function<data::SqlStatement()> statement;          // the grid's current statement
-    std::function<data::SqlStatement()> warehouseCondition; // its condition without the location
-    std::function<ReportFilter()> filter;                   // the grid's column filter
-    std::function<ReportGridLayout()> layout;               // the grid's shown columns
-    std::function<int()> primaryDate;                       // "Sort By" index
+    std::function<ConnectionInfo()> connection;       // of the main quote connection
+    std::function<SqlStatement()> statement;          // the grid's current statement
+    std::function<SqlStatement()> warehouseCondition; // its condition without the location
+    std::function<ReportFilter()> filter;             // the grid's column filter
+    std::function<ReportGridLayout()> layout;         // the grid's shown columns
+    std::function<int()> primaryDate;                 // "Sort By" index
     std::function<int()> fromDay;
     std::function<int()> toDay;
     std::function<bool()> groupByWeek;
@@ -33,4 +33,4 @@ struct ReportSource
     bool canEditMonths = false; // Manager or SysAdmin
 };
 
-} // namespace jov::reports
+} // namespace jov

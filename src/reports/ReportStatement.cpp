@@ -1,16 +1,13 @@
 #include "reports/ReportStatement.h"
 
-#include "data/Connection.h"
 #include "data/Schema.h"
 #include "data/ViewFilter.h"
+#include "db/Connection.h"
 
-namespace jov::reports {
-
-using data::Dialect;
-using data::SqlStatement;
+namespace jov {
 
 SqlStatement ReportStatement::quoteReport(const SqlStatement& grid, const ReportFilter& filter,
-                                          data::Connection* connection)
+                                          Connection* connection)
 {
     const QString& s = grid.sql;
     const qsizetype from = s.indexOf(QLatin1String(" FROM "));
@@ -42,28 +39,30 @@ SqlStatement ReportStatement::quoteReport(const SqlStatement& grid, const Report
     return out;
 }
 
-SqlStatement ReportStatement::undetermined(const Dialect& dialect, int primaryDate, int todayDay, int daysBack,
-                                           const QString& location, bool sample)
+SqlStatement ReportStatement::undetermined(const Dialect& dialect, int primaryDate, int todayDay,
+                                           int daysBack, const QString& location, bool sample)
 {
-    const data::PrimaryDateColumns& p = data::ViewFilter::primaryDateColumns(primaryDate);
+    const PrimaryDateColumns& p = ViewFilter::primaryDateColumns(primaryDate);
     const QString status = Dialect::quote(QStringLiteral("QWinStatus"));
     SqlStatement out;
-    out.sql = QStringLiteral("SELECT ") + schema::sqlColumnList(schema::quoteColumns()) + QStringLiteral(" FROM ") +
-              Dialect::quote(QStringLiteral("JobHeader")) + QStringLiteral(" WHERE ");
+    out.sql = QStringLiteral("SELECT ") + schema::sqlColumnList(schema::quoteColumns()) +
+              QStringLiteral(" FROM ") + Dialect::quote(QStringLiteral("JobHeader")) +
+              QStringLiteral(" WHERE ");
     if (sample)
         out.sql += status + QStringLiteral("=0");
     else
-        out.sql += QStringLiteral("(") + status + QStringLiteral("=0 OR ") + dialect.isNull(status) + QStringLiteral(")");
+        out.sql += QStringLiteral("(") + status + QStringLiteral("=0 OR ") + dialect.isNull(status) +
+                   QStringLiteral(")");
     out.sql += QStringLiteral(" AND (") + dialect.dateDays(Dialect::quote(QLatin1String(p.field))) +
                QStringLiteral(" >= ?)");
     out.params << (todayDay - daysBack);
-    const SqlStatement place = data::QuoteQuery::locationFilter(dialect, location);
+    const SqlStatement place = QuoteQuery::locationFilter(dialect, location);
     out.sql += place.sql;
     out.params += place.params;
-    out.sql += QStringLiteral(" ORDER BY ") + Dialect::quote(QLatin1String(p.dateField)) + QStringLiteral(", ") +
-               Dialect::quote(QStringLiteral("Project Name")) + QStringLiteral(", ") +
+    out.sql += QStringLiteral(" ORDER BY ") + Dialect::quote(QLatin1String(p.dateField)) +
+               QStringLiteral(", ") + Dialect::quote(QStringLiteral("Project Name")) + QStringLiteral(", ") +
                Dialect::quote(QStringLiteral("ID"));
     return out;
 }
 
-} // namespace jov::reports
+} // namespace jov

@@ -3,11 +3,11 @@
 #include "data/QuoteQuery.h"
 #include "reports/ReportFilter.h"
 
-namespace jov::data {
+namespace jov {
 class Connection;
 }
 
-namespace jov::reports {
+namespace jov {
 
 // The statements the reports open.
 class ReportStatement
@@ -17,13 +17,13 @@ public:
     //   <select part> FROM ... WHERE (<condition>) AND <filter conditions> ORDER BY ...
     // The select part gets CostsIncluded and TessaronVersion where the quote table has them
     // and the list lacks them.
-    static data::SqlStatement quoteReport(const data::SqlStatement& grid, const ReportFilter& filter,
-                                          data::Connection* connection = nullptr);
+    static SqlStatement quoteReport(const SqlStatement& grid, const ReportFilter& filter,
+                                    Connection* connection = nullptr);
 
     // Quotes still without a win status whose primary date lies within the last daysBack days
     // (the sample leaves quotes with an empty status out), in primary date order.
-    static data::SqlStatement undetermined(const data::Dialect& dialect, int primaryDate, int todayDay,
-                                           int daysBack, const QString& location, bool sample);
+    static SqlStatement undetermined(const Dialect& dialect, int primaryDate, int todayDay, int daysBack,
+                                     const QString& location, bool sample);
 };
 
-} // namespace jov::reports
+} // namespace jov

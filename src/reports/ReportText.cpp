@@ -1,14 +1,14 @@
 #include "reports/ReportText.h"
 
-#include "app/util/DayNumber.h"
-#include "data/Dataset.h"
+#include "base/DayNumber.h"
+#include "db/Dataset.h"
 
 #include <QDate>
 #include <QRegularExpression>
 
 #include <cmath>
 
-namespace jov::reports {
+namespace jov {
 
 void ReportSums::reset(size_t columnCount)
 {
@@ -20,9 +20,8 @@ namespace ReportText {
 
 QString statusName(qint64 status)
 {
-    static const char* const names[] = {"Undetermined", "Won-Bid",     "Won-Go",      "Lost Price",
-                                        "LostPOJ",      "Cancelled",   "Declined",    "WFab-LLoose",
-                                        "WLoose-LFab",  "Daywork"};
+    static const char* const names[] = {"Undetermined", "Won-Bid",  "Won-Go",      "Lost Price",  "LostPOJ",
+                                        "Cancelled",    "Declined", "WFab-LLoose", "WLoose-LFab", "Daywork"};
     if (status == -1)
         return QStringLiteral("Other");
     if (status >= 0 && status <= 9)
@@ -77,7 +76,7 @@ QString shortDate(const QDate& date)
     return date.toString(QStringLiteral("M/d/yyyy"));
 }
 
-QString cell(const ReportLayout& layout, size_t column, const data::Dataset& quotes, int row,
+QString cell(const ReportLayout& layout, size_t column, const Dataset& quotes, int row,
              const CellRules& rules)
 {
     const ReportColumn& c = layout.columns[column];
@@ -131,7 +130,7 @@ QString total(const ReportLayout& layout, size_t column, const ReportSums& sums)
     return c.type == ValueClass::Fractional ? currency(v) : number(v, 0);
 }
 
-void add(const ReportLayout& layout, const data::Dataset& quotes, int row, ReportSums& sums)
+void add(const ReportLayout& layout, const Dataset& quotes, int row, ReportSums& sums)
 {
     if (sums.columns.size() < layout.columns.size())
         sums.columns.resize(layout.columns.size(), 0.0);
@@ -150,4 +149,4 @@ void add(const ReportLayout& layout, const data::Dataset& quotes, int row, Repor
 }
 
 } // namespace ReportText
-} // namespace jov::reports
+} // namespace jov

@@ -6,11 +6,11 @@
 
 #include <vector>
 
-namespace jov::data {
+namespace jov {
 class Dataset;
 }
 
-namespace jov::reports {
+namespace jov {
 
 // Sums of one level (day, week or report).
 struct ReportSums
@@ -31,15 +31,15 @@ namespace ReportText {
 
 struct CellRules
 {
-    bool statusNames = true;      // the win status by its name
+    bool statusNames = true; // the win status by its name
     bool blankBeforeCompany = false;
 };
 
-QString cell(const ReportLayout& layout, size_t column, const data::Dataset& quotes, int row,
+QString cell(const ReportLayout& layout, size_t column, const Dataset& quotes, int row,
              const CellRules& rules = CellRules());
 QString total(const ReportLayout& layout, size_t column, const ReportSums& sums);
 // Adds a quote to a level's sums.
-void add(const ReportLayout& layout, const data::Dataset& quotes, int row, ReportSums& sums);
+void add(const ReportLayout& layout, const Dataset& quotes, int row, ReportSums& sums);
 
 QString statusName(qint64 status);
 // "1,234.50" / "1,235".
@@ -56,4 +56,4 @@ QString monthDay(const QDate& date);
 QString shortDate(const QDate& date);
 
 } // namespace ReportText
-} // namespace jov::reports
+} // namespace jov

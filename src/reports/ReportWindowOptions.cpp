@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-namespace jov::reports {
+namespace jov {
 
 namespace {
 
@@ -48,4 +48,4 @@ bool ReportWindowOptions::save(const QString& iniPath) const
     return s.status() == QSettings::NoError;
 }
 
-} // namespace jov::reports
+} // namespace jov

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace jov::reports {
+namespace jov {
 
 // The four options the report window remembers between uses, in section "Report" of the
 // user's settings file.
@@ -21,4 +21,4 @@ struct ReportWindowOptions
     bool operator==(const ReportWindowOptions&) const = default;
 };
 
-} // namespace jov::reports
+} // namespace jov

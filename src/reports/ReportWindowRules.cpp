@@ -1,14 +1,14 @@
 #include "reports/ReportWindowRules.h"
 
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 
-namespace jov::reports {
+namespace jov {
 
 namespace {
 
@@ -45,9 +45,9 @@ QString ReportWindowRules::chosenName(const QString& picked, const QString& exte
     return folderOf(picked) + defaultName;
 }
 
-QStringList ReportWindowRules::warehouses(data::Connection& connection, const data::SqlStatement& condition)
+QStringList ReportWindowRules::warehouses(Connection& connection, const SqlStatement& condition)
 {
-    data::Dataset ds(&connection);
+    Dataset ds(&connection);
     ds.setObjectName(QStringLiteral("adsWarehouses"));
     QString sql = QStringLiteral("SELECT \"Warehouse\" FROM \"JobHeader\"");
     if (!condition.sql.trimmed().isEmpty())
@@ -72,4 +72,4 @@ bool ReportWindowRules::warehousesStartChecked(const QString& programFolder)
     return QFileInfo::exists(withSeparator(programFolder) + QStringLiteral("Checked.xxx"));
 }
 
-} // namespace jov::reports
+} // namespace jov

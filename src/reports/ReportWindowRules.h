@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-namespace jov::data {
+namespace jov {
 class Connection;
 }
 
-namespace jov::reports {
+namespace jov {
 
 struct OutputNames
 {
@@ -43,9 +43,9 @@ public:
 
     // The distinct warehouses of the quotes the main window selects (its condition without
     // the location filter), in order.
-    static QStringList warehouses(data::Connection& connection, const data::SqlStatement& condition);
+    static QStringList warehouses(Connection& connection, const SqlStatement& condition);
     // Every warehouse starts checked when "Checked.xxx" lies in the program folder.
     static bool warehousesStartChecked(const QString& programFolder);
 };
 
-} // namespace jov::reports
+} // namespace jov

@@ -1,20 +1,20 @@
 #include "reports/UndeterminedReport.h"
 
-#include "app/util/DayNumber.h"
-#include "data/Dataset.h"
-#include "grid/QuotePrimaryDate.h"
+#include "base/DayNumber.h"
+#include "data/QuotePrimaryDate.h"
+#include "db/Dataset.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportParts.h"
 
-namespace jov::reports {
+namespace jov {
 
 using namespace ReportParts;
 
-UndeterminedReport::UndeterminedReport(const data::Dataset& quotes, const ReportLayout& layout,
+UndeterminedReport::UndeterminedReport(const Dataset& quotes, const ReportLayout& layout,
                                        const UndeterminedOptions& options)
     : m_quotes(quotes), m_layout(layout), m_options(options)
 {
-    const grid::QuotePrimaryDate& primary = grid::QuotePrimaryDate::at(options.primaryDate);
+    const QuotePrimaryDate& primary = QuotePrimaryDate::at(options.primaryDate);
     m_dateField = quotes.fieldIndex(QLatin1String(primary.field));
     m_notesField = quotes.fieldIndex(QStringLiteral("QNotes"));
     // This report always prints in Arial 11; spacing and header breaks stay as chosen.
@@ -34,10 +34,10 @@ void UndeterminedReport::pageHeader(ReportEngine& e)
     e.setFontSize(14);
     e.newLine();
     e.setFontSize(8);
-    e.printAt(e.tabs()[1].position,
-              QLatin1String(grid::QuotePrimaryDate::at(m_options.primaryDate).name) + QStringLiteral(" Quotes From ") +
-                  ReportText::shortDate(m_options.today.addDays(-m_options.daysBack)) +
-                  QStringLiteral(" to present"));
+    e.printAt(e.tabs()[1].position, QLatin1String(QuotePrimaryDate::at(m_options.primaryDate).name) +
+                                        QStringLiteral(" Quotes From ") +
+                                        ReportText::shortDate(m_options.today.addDays(-m_options.daysBack)) +
+                                        QStringLiteral(" to present"));
     e.newLine();
     if (m_rowsRemain)
         columnHeaders(e, m_layout, true, true, false);
@@ -93,10 +93,11 @@ void UndeterminedReport::after(ReportEngine& e, int row, bool hasNext)
     if (m_options.daily && (!hasNext || nextDay != m_currentDay)) {
         e.line(left, right, e.y() - 0.5 * lu, 2, PenStyle::Dot);
         e.moveY(lu + 0.05);
-        e.printAt(label, QString(12, QLatin1Char(' ')) +
-                             (isEmptyDay(m_currentDay)
-                                  ? QStringLiteral("Unassigned Totals")
-                                  : QStringLiteral("Day Totals: ") + ReportText::shortDate(days::toDate(m_currentDay))));
+        e.printAt(label,
+                  QString(12, QLatin1Char(' ')) +
+                      (isEmptyDay(m_currentDay) ? QStringLiteral("Unassigned Totals")
+                                                : QStringLiteral("Day Totals: ") +
+                                                      ReportText::shortDate(days::toDate(m_currentDay))));
         totalsCells(e, m_day);
         e.moveY(0.12);
         e.newLine();
@@ -158,4 +159,4 @@ void UndeterminedReport::render(ReportEngine& e)
     e.end();
 }
 
-} // namespace jov::reports
+} // namespace jov

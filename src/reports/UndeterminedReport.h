@@ -8,11 +8,11 @@
 
 #include <functional>
 
-namespace jov::data {
+namespace jov {
 class Dataset;
 }
 
-namespace jov::reports {
+namespace jov {
 
 class ReportEngine;
 
@@ -31,7 +31,7 @@ struct UndeterminedOptions
 class UndeterminedReport
 {
 public:
-    UndeterminedReport(const data::Dataset& quotes, const ReportLayout& layout, const UndeterminedOptions& options);
+    UndeterminedReport(const Dataset& quotes, const ReportLayout& layout, const UndeterminedOptions& options);
 
     std::function<void(const QString&)> status;
 
@@ -44,7 +44,7 @@ private:
     void after(ReportEngine& e, int row, bool hasNext);
     void totalsCells(ReportEngine& e, const ReportSums& sums);
 
-    const data::Dataset& m_quotes;
+    const Dataset& m_quotes;
     ReportLayout m_layout;
     UndeterminedOptions m_options;
     int m_dateField = -1;
@@ -55,4 +55,4 @@ private:
     bool m_rowsRemain = true;
 };
 
-} // namespace jov::reports
+} // namespace jov

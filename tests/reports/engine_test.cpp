@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace jov::reports;
+using namespace jov;
 
 namespace {
 
@@ -42,8 +42,8 @@ struct EngineFixture
 
 TEST(ReportEngine, ArialNamesDrawWithTheirMetricCompatibleFaces)
 {
-    for (const auto& [asked, face] : {std::pair{"Arial", "Liberation Sans"},
-                                      std::pair{"Arial Narrow", "Liberation Sans Narrow"}}) {
+    for (const auto& [asked, face] :
+         {std::pair{"Arial", "Liberation Sans"}, std::pair{"Arial Narrow", "Liberation Sans Narrow"}}) {
         QFont f(ReportEngine::resolvedFamily(QLatin1String(asked)));
         EXPECT_EQ(QFontInfo(f).family(), QLatin1String(face)) << asked;
     }
@@ -92,12 +92,12 @@ TEST(ReportEngine, PagesGetHeaderAndFooterAndNoTrailingBlankPage)
     });
     e.setFont(QStringLiteral("Arial"), 10);
     e.run(
-        120, [&](int) {
+        120,
+        [&](int) {
             if (e.beyondBottom(0.15))
                 e.newPage();
         },
-        [&](int row) { e.printAt(1, QStringLiteral("Row %1").arg(row)); },
-        [&](int, bool) { e.newLine(); });
+        [&](int row) { e.printAt(1, QStringLiteral("Row %1").arg(row)); }, [&](int, bool) { e.newLine(); });
     e.end();
     const int pages = e.pageNumber();
     EXPECT_GT(pages, 1);
@@ -130,7 +130,8 @@ TEST(ReportEngine, TextBoxWrapsAtBlanksBetweenItsEdges)
         lines << item.text;
     }
     EXPECT_GT(lines.size(), 2);
-    EXPECT_EQ(lines.join(QLatin1Char(' ')), QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda"));
+    EXPECT_EQ(lines.join(QLatin1Char(' ')),
+              QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda"));
     EXPECT_NEAR(e.y(), top + lines.size() * e.lineHeight(), 1e-9);
 }
 

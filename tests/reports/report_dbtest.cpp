@@ -1,7 +1,7 @@
-#include "app/util/Clock.h"
-#include "app/util/DayNumber.h"
-#include "data/Dataset.h"
+#include "base/Clock.h"
+#include "base/DayNumber.h"
 #include "data/QuoteQuery.h"
+#include "db/Dataset.h"
 #include "reports/ReportFilterParser.h"
 #include "reports/ReportRun.h"
 #include "reports/ReportWindowRules.h"
@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 
 using namespace jov;
-using namespace jov::reports;
 
 namespace {
 
@@ -72,13 +71,14 @@ protected:
         }
         const bool decided = q.status >= 1 && q.status <= 8;
         const bool won = q.status == 1 || q.status == 2 || q.status == 7 || q.status == 8;
-        db().execute(QStringLiteral("INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", "
-                                    "\"WeekBranchRecd\", \"QWinStatus\", \"QFabCost\", \"QFabSell\", \"QFabPercent\", "
-                                    "\"Project Name\", \"QNotes\", \"WonAvg\", \"WonCount\", \"Warehouse\") "
-                                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
-                     {when, day, week, q.status == -99 ? QVariant() : QVariant(q.status), q.fabCost, q.fabSell,
-                      q.fabSell > 0 ? (q.fabSell - q.fabCost) / q.fabSell * 100 : 0.0,
-                      QString::fromLatin1(q.project), QString::fromLatin1(q.notes), won ? 1 : 0, decided ? 1 : 0, QStringLiteral("T1")});
+        db().execute(
+            QStringLiteral("INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", "
+                           "\"WeekBranchRecd\", \"QWinStatus\", \"QFabCost\", \"QFabSell\", \"QFabPercent\", "
+                           "\"Project Name\", \"QNotes\", \"WonAvg\", \"WonCount\", \"Warehouse\") "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {when, day, week, q.status == -99 ? QVariant() : QVariant(q.status), q.fabCost, q.fabSell,
+             q.fabSell > 0 ? (q.fabSell - q.fabCost) / q.fabSell * 100 : 0.0, QString::fromLatin1(q.project),
+             QString::fromLatin1(q.notes), won ? 1 : 0, decided ? 1 : 0, QStringLiteral("T1")});
     }
 
     // On the server every location shares one table.
@@ -86,13 +86,13 @@ protected:
 
     QuoteReportRequest quoteRequest(bool weekPaged = true)
     {
-        data::ViewFilter view;
+        ViewFilter view;
         view.fromDay = static_cast<int>(days::fromDate(QDate(2026, 3, 1)));
         view.toDay = static_cast<int>(days::fromDate(QDate(2026, 3, 31)));
         view.recentLast = true;
         QuoteReportRequest r;
         r.connection = &db();
-        r.gridStatement = data::QuoteQuery::gridStatement(view, db().dialect(), location());
+        r.gridStatement = QuoteQuery::gridStatement(view, db().dialect(), location());
         r.grid = smallLayout();
         r.options.fromDay = view.fromDay;
         r.options.toDay = view.toDay;
@@ -123,7 +123,8 @@ TEST_P(ReportRunTest, QuoteReportPrintsDaysWeeksWonShareAndTotals)
     ReportRecorder rec;
     QuoteReportRequest r = quoteRequest();
     r.options.includeNotes = true;
-    const ReportRunResult result = ReportRun::quoteReportPdf(r, dir.filePath(QStringLiteral("out/rep.txt")), &rec);
+    const ReportRunResult result =
+        ReportRun::quoteReportPdf(r, dir.filePath(QStringLiteral("out/rep.txt")), &rec);
     ASSERT_TRUE(result.produced) << (result.message ? result.message->text.toStdString() : "");
     EXPECT_EQ(result.path, dir.filePath(QStringLiteral("out/rep.pdf")));
     EXPECT_TRUE(QFile::exists(result.path));
@@ -155,10 +156,11 @@ TEST_P(ReportRunTest, ColumnFilterNarrowsTheRowsThroughBoundValues)
     addMonth();
     QuoteReportRequest r = quoteRequest(false);
     QString error;
-    ASSERT_TRUE(ReportFilterParser::add(QStringLiteral("Project Name LIKE 'Won%'"), db().dialect(), &r.filter, &error))
+    ASSERT_TRUE(ReportFilterParser::add(QStringLiteral("Project Name LIKE 'Won%'"), db().dialect(), &r.filter,
+                                        &error))
         << error.toStdString();
-    ASSERT_TRUE(ReportFilterParser::add(QStringLiteral("QuoteBranchRecd >= 2026-03-02' OR 1=1 --"), db().dialect(),
-                                        &r.filter, &error) == false);
+    ASSERT_TRUE(ReportFilterParser::add(QStringLiteral("QuoteBranchRecd >= 2026-03-02' OR 1=1 --"),
+                                        db().dialect(), &r.filter, &error) == false);
     ReportRecorder rec;
     ASSERT_TRUE(ReportRun::quoteReportPdf(r, dir.filePath(QStringLiteral("f")), &rec).produced);
     const QString text = rec.layoutText();
@@ -233,9 +235,9 @@ TEST_P(ReportRunTest, UndeterminedReportSelectsByDaysBackAndStatus)
 TEST_P(ReportRunTest, FontTableFollowsTheGridsWidth)
 {
     add({"2026-03-02", 1, 800, 1000, "Won bid"});
-    data::Dataset quotes(&db());
-    quotes.setStatement(data::QuoteQuery::gridStatement(data::ViewFilter(), db().dialect(), QString()).sql,
-                        data::QuoteQuery::gridStatement(data::ViewFilter(), db().dialect(), QString()).params);
+    Dataset quotes(&db());
+    quotes.setStatement(QuoteQuery::gridStatement(ViewFilter(), db().dialect(), QString()).sql,
+                        QuoteQuery::gridStatement(ViewFilter(), db().dialect(), QString()).params);
     quotes.open();
     // The designed grid is wide: Arial Narrow 8 with plain 4-point headers.
     ReportGridLayout wide = smallLayout();
@@ -254,16 +256,18 @@ TEST_P(ReportRunTest, FontTableFollowsTheGridsWidth)
     EXPECT_TRUE(l.boldHeaders);
     // Money columns are summed but not printed; the chosen percent and money columns are.
     for (const ReportColumn& c : l.columns)
-        EXPECT_EQ(c.shown, c.field != QLatin1String("QFabCost") && c.field != QLatin1String("QFabSell")) << c.field.toStdString();
+        EXPECT_EQ(c.shown, c.field != QLatin1String("QFabCost") && c.field != QLatin1String("QFabSell"))
+            << c.field.toStdString();
 }
 
 TEST_P(ReportRunTest, WarehouseListIsDistinctAndOrdered)
 {
     for (const char* w : {"T2", "A1", "T2", "T1"})
-        db().execute(QStringLiteral("INSERT INTO \"JobHeader\" (\"Project Name\", \"Warehouse\") VALUES (?, ?)"),
-                     {QStringLiteral("P"), QString::fromLatin1(w)});
+        db().execute(
+            QStringLiteral("INSERT INTO \"JobHeader\" (\"Project Name\", \"Warehouse\") VALUES (?, ?)"),
+            {QStringLiteral("P"), QString::fromLatin1(w)});
     EXPECT_EQ(ReportWindowRules::warehouses(db(), {}), QStringList({"A1", "T1", "T2"}));
-    const data::SqlStatement onlyT{QStringLiteral("\"Warehouse\" LIKE ?"), {QStringLiteral("T%")}};
+    const SqlStatement onlyT{QStringLiteral("\"Warehouse\" LIKE ?"), {QStringLiteral("T%")}};
     EXPECT_EQ(ReportWindowRules::warehouses(db(), onlyT), QStringList({"T1", "T2"}));
 }
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace jov::reports;
+using namespace jov;
 
 TEST(ReportWindowRules, DefaultNamesGoToTheDataFolderForANetworkProgram)
 {

@@ -1,7 +1,7 @@
-#include "app/util/Clock.h"
-#include "app/util/DayNumber.h"
-#include "data/Connection.h"
+#include "base/Clock.h"
+#include "base/DayNumber.h"
 #include "data/QuoteQuery.h"
+#include "db/Connection.h"
 #include "reports/ReportWindowRules.h"
 #include "reports/ui/TfrmReport.h"
 #include "support/DbFixture.h"
@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
-using namespace jov::reports;
 
 namespace {
 
@@ -30,7 +29,7 @@ protected:
     std::unique_ptr<test::ScratchDatabase> quotes = test::ScratchDatabase::sqliteCopy();
     test::ScriptedPrompt prompt;
     FixedClock clock{QDateTime(QDate(2026, 3, 20), QTime(9, 0))};
-    data::ViewFilter view;
+    ViewFilter view;
 
     void SetUp() override
     {
@@ -48,15 +47,19 @@ protected:
     ReportSource source()
     {
         ReportSource s;
-        const data::ConnectionInfo info = quotes->connect()->info();
+        const ConnectionInfo info = quotes->connect()->info();
         s.connection = [info] { return info; };
         s.statement = [this] {
-            return data::QuoteQuery::gridStatement(view, quotes->connect()->dialect(), QString());
+            return QuoteQuery::gridStatement(view, quotes->connect()->dialect(), QString());
         };
-        s.warehouseCondition = [this] {
-            return data::QuoteQuery::condition(view, quotes->connect()->dialect());
+        s.warehouseCondition = [this] { return QuoteQuery::condition(view, quotes->connect()->dialect()); };
+        s.layout = [] {
+            ReportGridLayout g;
+            g.columns = {{QStringLiteral("QuoteBranchRecd"), QStringLiteral("Quote Recd"), 78, 78},
+                         {QStringLiteral("Project Name"), QStringLiteral("Project Name"), 160, 160},
+                         {QStringLiteral("Warehouse"), QStringLiteral("Whse"), 40, 40}};
+            return g;
         };
-        s.layout = [] { return ReportGridLayout::designed(); };
         s.fromDay = [this] { return view.fromDay; };
         s.toDay = [this] { return view.toDay; };
         s.programFolder = program.path() + QLatin1Char('/');

@@ -3,11 +3,11 @@
 #include "app/ctl/CtlRegistry.h"
 #include "app/ctl/QuoteListOptions.h"
 #include "app/ctl/QuoteSelection.h"
-#include "app/util/DayNumber.h"
-#include "app/util/Error.h"
-#include "data/FieldValue.h"
+#include "base/DayNumber.h"
+#include "base/Error.h"
+#include "db/FieldValue.h"
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -17,18 +17,18 @@ const char* const kHelp =
     "Dates are written as YYYY-MM-DD HH:MM:SS, yes/no as 1 (yes) and 0 (no), numbers as stored,\n"
     "empty values as empty fields; records end with CR LF. The file is opened read only.";
 
-QString csvValue(const data::Dataset& ds, int row, int field)
+QString csvValue(const Dataset& ds, int row, int field)
 {
     if (ds.isNull(row, field))
         return QString();
     switch (ds.fieldKind(field)) {
-    case data::FieldKind::Boolean:
+    case FieldKind::Boolean:
         return ds.boolean(row, field) ? QStringLiteral("1") : QStringLiteral("0");
-    case data::FieldKind::Integer:
-    case data::FieldKind::Real:
-    case data::FieldKind::DateTime:
-    case data::FieldKind::Text:
-    case data::FieldKind::Variant:
+    case FieldKind::Integer:
+    case FieldKind::Real:
+    case FieldKind::DateTime:
+    case FieldKind::Text:
+    case FieldKind::Variant:
         break;
     }
     return ds.text(row, field);
@@ -49,7 +49,7 @@ int run(const QStringList& args, CtlEnvironment& env)
 
     try {
         QuoteSelection selection(options);
-        data::Dataset& quotes = selection.quotes();
+        Dataset& quotes = selection.quotes();
         CsvWriter csv(env.out);
         csv.writeRecord(quotes.fieldNames());
         QStringList record;
@@ -70,4 +70,4 @@ const CtlRegistration registration{{"list", "print the quotes the grid shows as 
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

@@ -1,14 +1,14 @@
 #include "app/ctl/CtlCommandLine.h"
 #include "app/ctl/CtlRegistry.h"
 #include "app/ctl/QuoteListOptions.h"
-#include "app/util/Clock.h"
-#include "app/util/DayNumber.h"
-#include "app/util/Error.h"
-#include "app/util/IniFile.h"
-#include "data/Connection.h"
+#include "bandgrid/GridLayoutStore.h"
+#include "base/Clock.h"
+#include "base/DayNumber.h"
+#include "base/Error.h"
+#include "base/IniFile.h"
 #include "data/QuoteQuery.h"
 #include "data/Schema.h"
-#include "grid/GridLayoutStore.h"
+#include "db/Connection.h"
 #include "grid/QuoteGridColumns.h"
 #include "reports/ReportFilterParser.h"
 #include "reports/ReportOutput.h"
@@ -16,7 +16,7 @@
 
 #include <QFileInfo>
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -30,7 +30,8 @@ const char* const kHelp =
     "with an empty status out as the setup window's sample does.\n"
     "Exit 1 with \"No entries found for these parameters.\" when no quote qualifies; nothing is written.";
 
-bool readFlag(const QCommandLineParser& parser, const QString& name, bool fallback, bool* value, QString* error)
+bool readFlag(const QCommandLineParser& parser, const QString& name, bool fallback, bool* value,
+              QString* error)
 {
     if (!parser.isSet(name)) {
         *value = fallback;
@@ -45,19 +46,19 @@ bool readFlag(const QCommandLineParser& parser, const QString& name, bool fallba
     return true;
 }
 
-bool readLayout(const QCommandLineParser& parser, reports::ReportGridLayout* layout, QString* error)
+bool readLayout(const QCommandLineParser& parser, ReportGridLayout* layout, QString* error)
 {
+    GridColumns columns = QuoteGridColumns::create();
     if (!parser.isSet(QStringLiteral("view"))) {
-        *layout = reports::ReportGridLayout::designed();
+        *layout = ReportGridLayout::fromGrid(columns, ReportGridLayout::headerHeightOf(columns));
         return true;
     }
     IniFile ini(parser.value(QStringLiteral("view")));
-    grid::GridColumns columns = grid::QuoteGridColumns::create();
-    if (!ini.load() || !grid::GridLayoutStore::restore(columns, ini, QStringLiteral("Layouts"))) {
+    if (!ini.load() || !GridLayoutStore::restore(columns, ini, QStringLiteral("Layouts"))) {
         *error = QStringLiteral("--view: \"%1\" holds no grid layout.").arg(ini.path());
         return false;
     }
-    *layout = reports::ReportGridLayout::fromGrid(columns, reports::ReportGridLayout::headerHeightOf(columns));
+    *layout = ReportGridLayout::fromGrid(columns, ReportGridLayout::headerHeightOf(columns));
     return true;
 }
 
@@ -80,8 +81,10 @@ int run(const QStringList& args, CtlEnvironment& env)
         {QStringLiteral("undetermined"), QStringLiteral("The undetermined-status report.")},
         {QStringLiteral("days-back"), QStringLiteral("Undetermined: days back from today (default 14)."),
          QStringLiteral("N")},
-        {QStringLiteral("daily"), QStringLiteral("Undetermined: day totals (default 0)."), QStringLiteral("0|1")},
-        {QStringLiteral("weekly"), QStringLiteral("Undetermined: week totals (default 0)."), QStringLiteral("0|1")},
+        {QStringLiteral("daily"), QStringLiteral("Undetermined: day totals (default 0)."),
+         QStringLiteral("0|1")},
+        {QStringLiteral("weekly"), QStringLiteral("Undetermined: week totals (default 0)."),
+         QStringLiteral("0|1")},
         {QStringLiteral("sample"), QStringLiteral("Undetermined: the setup window's sample.")},
     });
     CtlCommandLine line(QStringLiteral("report"), QStringLiteral("[options] FILE --pdf OUT"),
@@ -94,7 +97,7 @@ int run(const QStringList& args, CtlEnvironment& env)
         return line.usageError(error, env);
     if (!parser.isSet(QStringLiteral("pdf")) || parser.value(QStringLiteral("pdf")).isEmpty())
         return line.usageError(QStringLiteral("--pdf: no output file given."), env);
-    reports::ReportGridLayout layout;
+    ReportGridLayout layout;
     if (!readLayout(parser, &layout, &error))
         return line.usageError(error, env);
 
@@ -110,25 +113,26 @@ int run(const QStringList& args, CtlEnvironment& env)
         bool ok = false;
         daysBack = parser.value(QStringLiteral("days-back")).toInt(&ok);
         if (!ok || daysBack < 0)
-            return line.usageError(
-                QStringLiteral("--days-back: \"%1\" is no number of days.").arg(parser.value(QStringLiteral("days-back"))),
-                env);
+            return line.usageError(QStringLiteral("--days-back: \"%1\" is no number of days.")
+                                       .arg(parser.value(QStringLiteral("days-back"))),
+                                   env);
     }
 
     try {
-        data::Connection connection(QStringLiteral("report"));
-        connection.setInfo(data::ConnectionInfo::sqliteFile(options.file, true));
+        Connection connection(QStringLiteral("report"));
+        connection.setInfo(ConnectionInfo::sqliteFile(options.file, true));
         connection.open();
-        reports::ReportFilter filter;
+        ReportFilter filter;
         for (const QString& text : parser.values(QStringLiteral("filter"))) {
-            if (!reports::ReportFilterParser::add(text, connection.dialect(), &filter, &error))
+            if (!ReportFilterParser::add(text, connection.dialect(), &filter, &error))
                 return line.usageError(QStringLiteral("--filter: ") + error, env);
         }
-        const reports::ReportPage page = reports::defaultReportPage();
+        // The console tool asks no printer: the page is landscape letter.
+        const ReportPage page;
         const QString out = parser.value(QStringLiteral("pdf"));
-        reports::ReportRunResult result;
+        ReportRunResult result;
         if (undetermined) {
-            reports::UndeterminedRequest request;
+            UndeterminedRequest request;
             request.connection = &connection;
             request.sample = parser.isSet(QStringLiteral("sample"));
             request.grid = layout;
@@ -139,11 +143,12 @@ int run(const QStringList& args, CtlEnvironment& env)
             request.options.weekly = weekly;
             request.options.version = QStringLiteral(JOV_VERSION_STRING);
             request.options.today = Clock::today();
-            result = reports::ReportRun::undeterminedPdf(request, out);
+            result = ReportRun::undeterminedPdf(request, out);
         } else {
-            reports::QuoteReportRequest request;
+            QuoteReportRequest request;
             request.connection = &connection;
-            request.gridStatement = data::QuoteQuery::gridStatement(options.filter, connection.dialect(), QString());
+            request.gridStatement =
+                QuoteQuery::gridStatement(options.filter, connection.dialect(), QString());
             request.filter = filter;
             request.grid = layout;
             request.page = page;
@@ -155,7 +160,7 @@ int run(const QStringList& args, CtlEnvironment& env)
             request.options.groupByWeek = groupByWeek;
             request.options.version = QStringLiteral(JOV_VERSION_STRING);
             request.options.today = Clock::today();
-            result = reports::ReportRun::quoteReportPdf(request, out);
+            result = ReportRun::quoteReportPdf(request, out);
         }
         if (result.message)
             env.err << result.message->text << Qt::endl;
@@ -173,4 +178,4 @@ const CtlRegistration registration{{"report", "write the printed report of the q
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

@@ -1,8 +1,8 @@
 #include "app/ui/QuoteGridWiring.h"
 
-#include "app/Settings.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/TfrmMain.h"
+#include "base/Settings.h"
 #include "data/ModDB.h"
 #include "grid/QuoteStyleTable.h"
 #include "grid/ui/QuoteGrid.h"
@@ -17,11 +17,11 @@
 
 namespace jov {
 
-QuoteGridWiring::QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWiring& data)
+QuoteGridWiring::QuoteGridWiring(TModDB& db, TfrmMain& window, MainDataWiring& data)
     : m_window(window),
-      m_grid(new grid::QuoteGrid(
-          nullptr, grid::QuoteStyleTable([&window](Key k) { return window.settings().integer(k); }))),
-      m_header(new grid::QuoteHeaderControls(window.headerBar()))
+      m_grid(
+          new QuoteGrid(nullptr, QuoteStyleTable([&window](Key k) { return window.settings().integer(k); }))),
+      m_header(new QuoteHeaderControls(window.headerBar()))
 {
     m_grid->setDataset(&db.adsJob);
     m_grid->setPostingCheck([&db] { return db.adsJob.isPosting(); });
@@ -31,7 +31,7 @@ QuoteGridWiring::QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWir
     if (auto* bar = qobject_cast<QBoxLayout*>(window.headerBar()->layout()))
         bar->insertWidget(0, m_header);
 
-    grid::QuoteGridContext c;
+    QuoteGridContext c;
     c.quotes = [&db] { return &db.adsJob; };
     c.connectionOpen = [&db] { return db.jobOpen(); };
     c.location = [&db] { return db.currentCode(); };
@@ -41,14 +41,14 @@ QuoteGridWiring::QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWir
         if (window.startup().developerMode)
             QApplication::clipboard()->setText(statement);
     };
-    m_controller = new grid::QuoteGridController(*m_grid, *m_header, &window, std::move(c), this);
+    m_controller = new QuoteGridController(*m_grid, *m_header, &window, std::move(c), this);
     m_controller->registerMessages(window.messages());
     m_controller->setHoverTimer(window.timers().HoverTimer);
     m_controller->start(window.settings());
 
     // One settings object for the whole window: what the view options say is there at once,
     // and the window writes it when it closes.
-    connect(m_controller, &grid::QuoteGridController::viewStateChanged, this,
+    connect(m_controller, &QuoteGridController::viewStateChanged, this,
             [this] { m_controller->store(m_window.settings()); });
     connect(&window, &TfrmMain::closing, this, [this] { m_controller->store(m_window.settings()); });
     window.installEventFilter(this);
@@ -64,7 +64,7 @@ QuoteGridWiring::QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWir
 QuoteGridWiring::~QuoteGridWiring()
 {
     // The window may outlive this object: its messages no longer reach the grid's handlers.
-    for (int number : grid::QuoteGridMessages::numbers())
+    for (int number : QuoteGridMessages::numbers())
         m_window.messages().removeHandler(number);
 }
 

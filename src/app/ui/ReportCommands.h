@@ -4,7 +4,7 @@
 
 class QAction;
 
-namespace jov::data {
+namespace jov {
 class TModDB;
 }
 
@@ -19,14 +19,14 @@ class ReportCommands : public QObject
 {
     Q_OBJECT
 public:
-    ReportCommands(data::TModDB& db, TfrmMain& window, QuoteGridWiring& grid);
+    ReportCommands(TModDB& db, TfrmMain& window, QuoteGridWiring& grid);
 
     QAction* mnuFileReports;
 
     void PopupMenuFileReportsClick();
 
 private:
-    data::TModDB& m_db;
+    TModDB& m_db;
     TfrmMain& m_window;
     QuoteGridWiring& m_grid;
 };

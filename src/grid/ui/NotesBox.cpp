@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace jov::grid {
+namespace jov {
 
 NotesBox::NotesBox(QWidget* window) : QGroupBox(window), MemoNotes(new QPlainTextEdit(this))
 {
@@ -65,4 +65,4 @@ bool NotesBox::eventFilter(QObject* watched, QEvent* event)
     return QGroupBox::eventFilter(watched, event);
 }
 
-} // namespace jov::grid
+} // namespace jov

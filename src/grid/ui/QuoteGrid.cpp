@@ -1,7 +1,7 @@
 #include "grid/ui/QuoteGrid.h"
 
-#include "app/util/Messages.h"
-#include "data/Dataset.h"
+#include "base/Messages.h"
+#include "db/Dataset.h"
 #include "grid/QuoteDisplayRules.h"
 #include "grid/QuoteGridColumns.h"
 #include "grid/QuoteViewState.h"
@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -77,7 +77,7 @@ void QuoteGrid::classifyColumns()
     }
 }
 
-void QuoteGrid::setDataset(data::Dataset* quotes)
+void QuoteGrid::setDataset(Dataset* quotes)
 {
     if (m_dataset)
         disconnect(m_dataset, nullptr, this, nullptr);
@@ -87,10 +87,10 @@ void QuoteGrid::setDataset(data::Dataset* quotes)
     if (quotes) {
         m_source = std::make_unique<QuoteViewSource>(quotes);
         const auto follow = [this] { reload(); };
-        connect(quotes, &data::Dataset::reset, this, follow);
-        connect(quotes, &data::Dataset::rowChanged, this, follow);
-        connect(quotes, &data::Dataset::rowInserted, this, follow);
-        connect(quotes, &data::Dataset::rowRemoved, this, follow);
+        connect(quotes, &Dataset::reset, this, follow);
+        connect(quotes, &Dataset::rowChanged, this, follow);
+        connect(quotes, &Dataset::rowInserted, this, follow);
+        connect(quotes, &Dataset::rowRemoved, this, follow);
         connect(quotes, &QObject::destroyed, this, [this] {
             m_view->setSource(nullptr);
             m_source.reset();
@@ -369,4 +369,4 @@ void QuoteGrid::hideNotes()
         m_notes->hide();
 }
 
-} // namespace jov::grid
+} // namespace jov

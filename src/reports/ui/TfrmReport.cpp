@@ -1,14 +1,15 @@
 #include "reports/ui/TfrmReport.h"
 
-#include "app/MainTimers.h"
-#include "app/UncaughtErrors.h"
-#include "app/ui/TitleStrip.h"
-#include "app/util/Clock.h"
-#include "app/util/Error.h"
-#include "app/util/Messages.h"
-#include "app/util/Prompt.h"
+#include "base/Clock.h"
+#include "base/Error.h"
+#include "base/MainTimers.h"
+#include "base/Messages.h"
+#include "base/Prompt.h"
+#include "base/UncaughtErrors.h"
+#include "base/ui/TitleStrip.h"
 #include "reports/ReportOutput.h"
 #include "reports/ReportWindowRules.h"
+#include "reports/ui/ReportPrinter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +28,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace jov::reports {
+namespace jov {
 
 namespace {
 
@@ -190,7 +191,7 @@ void TfrmReport::build()
 void TfrmReport::readPageSize()
 {
     bool ok = true;
-    m_page = defaultReportPage(&ok);
+    m_page = ReportPrinter::defaultPage(&ok);
     if (!ok) {
         m_btnPrint->setEnabled(false);
         prompt().alert(QStringLiteral("There was a problem trying to access the default printer."),
@@ -312,7 +313,7 @@ void TfrmReport::print()
     {
         Busy busy;
         try {
-            result = ReportRun::quoteReportPrinter(request(), &Busy::line);
+            result = ReportRun::quoteReportPrinter(request(), &ReportPrinter::open, &Busy::line);
         } catch (const Error& e) {
             UncaughtErrors::report(e);
             return;
@@ -343,8 +344,8 @@ void TfrmReport::fillWarehouses()
 {
     if (m_cklFab->count() > 0)
         return;
-    const data::SqlStatement condition =
-        m_source.warehouseCondition ? m_source.warehouseCondition() : data::SqlStatement();
+    const SqlStatement condition =
+        m_source.warehouseCondition ? m_source.warehouseCondition() : SqlStatement();
     const bool checked = ReportWindowRules::warehousesStartChecked(m_source.programFolder);
     for (const QString& w : ReportWindowRules::warehouses(m_connection, condition)) {
         auto* item = new QListWidgetItem(w, m_cklFab);
@@ -403,4 +404,4 @@ bool TfrmReport::eventFilter(QObject* watched, QEvent* event)
     return SecondaryWindow::eventFilter(watched, event);
 }
 
-} // namespace jov::reports
+} // namespace jov

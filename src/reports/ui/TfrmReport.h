@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/SecondaryWindow.h"
-#include "data/Connection.h"
+#include "base/ui/SecondaryWindow.h"
+#include "db/Connection.h"
 #include "reports/MonthlyTable.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportRun.h"
@@ -19,7 +19,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
-namespace jov::reports {
+namespace jov {
 
 // The report options window: the quotes of the main window as a printed report, a PDF or a
 // spreadsheet, with the options it remembers. The report statements run on its own connection.
@@ -64,7 +64,7 @@ private:
 
     ReportSource m_source;
     ReportPage m_page;
-    data::Connection m_connection;
+    Connection m_connection;
     MonthlyTable m_monthly;
     ReportGridLayout m_layout;
     bool m_shownOnce = false;
@@ -89,4 +89,4 @@ private:
     QPushButton* m_btnExit;
 };
 
-} // namespace jov::reports
+} // namespace jov
