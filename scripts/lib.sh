@@ -14,6 +14,7 @@ JOV_PACKAGES=(
   postgresql
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra
   libgsf-1-dev python3-xlrd libreoffice-calc-nogui
+  fonts-liberation poppler-utils
 )
 
 jov_install_packages() {

@@ -9,10 +9,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 using namespace jov;
 
@@ -33,16 +36,41 @@ void printUsage(QTextStream& s)
     s << "\nRun 'jovctl COMMAND --help' for the arguments of a command.\n";
 }
 
+// Reports lay text out with fonts, which need a GUI application (offscreen: no display is
+// used); every other command runs on a core application.
+bool commandPaints(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--program-folder") == 0) {
+            ++i;
+            continue;
+        }
+        if (argv[i][0] == '-')
+            continue;
+        return std::strcmp(argv[i], "report") == 0;
+    }
+    return false;
+}
+
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv)
+{
+    if (!commandPaints(argc, argv))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QString programFolder = QCoreApplication::applicationDirPath();
 
-    QStringList args = app.arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
     while (!args.isEmpty() && args.front().startsWith(QLatin1Char('-'))) {
         const QString option = args.takeFirst();
         if (option == QLatin1String("-h") || option == QLatin1String("--help")) {

@@ -8,6 +8,7 @@
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/SavedViewsWiring.h"
+#include "app/ui/ReportCommands.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmSplash.h"
 #include "app/ui/UpdateWiring.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
     new UpdateWiring(mainWindow, &progressWindow, QStringLiteral(JOV_VERSION_STRING)); // owned by the window
     SavedViewsWiring viewsWiring(mainWindow, gridWiring, dataWiring);
     ColourLegendsWiring legendsWiring(dataModule, mainWindow, gridWiring, dataWiring);
+    new ReportCommands(dataModule, mainWindow, gridWiring); // owned by the main window
     QObject::connect(&mainWindow, &TfrmMain::closing, &mainWindow, [&progressWindow] {
         progressWindow.setEnding(true);
         progressWindow.close();

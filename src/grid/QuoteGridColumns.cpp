@@ -1,7 +1,7 @@
 #include "grid/QuoteGridColumns.h"
 
 #include "data/Schema.h"
-#include "grid/QuotePrimaryDate.h"
+#include "data/QuotePrimaryDate.h"
 
 namespace jov {
 

@@ -1,7 +1,7 @@
 #include "grid/QuoteGroupText.h"
 
 #include "bandgrid/GridLayoutPlan.h"
-#include "grid/QuotePrimaryDate.h"
+#include "data/QuotePrimaryDate.h"
 
 #include <QDate>
 

@@ -4,7 +4,7 @@
 #include "bandgrid/GridLayoutPlan.h"
 #include "grid/QuoteGridColumns.h"
 #include "grid/QuoteGroupText.h"
-#include "grid/QuotePrimaryDate.h"
+#include "data/QuotePrimaryDate.h"
 
 #include "base/DayNumber.h"
 

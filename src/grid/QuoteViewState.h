@@ -3,7 +3,7 @@
 #include "base/Settings.h"
 #include "data/QuoteQuery.h"
 #include "data/ViewFilter.h"
-#include "grid/QuotePrimaryDate.h"
+#include "data/QuotePrimaryDate.h"
 
 #include <QDate>
 #include <QString>

@@ -342,3 +342,30 @@ TEST_F(JovctlTest, HashPasswordPrintsAValueTheInstallationFileAccepts)
         EXPECT_TRUE(bad.out.isEmpty());
     }
 }
+
+// The report runs on the GUI application the console tool makes for it alone (offscreen), with
+// or without global options before the command; an empty selection writes nothing.
+TEST_F(JovctlTest, ReportWritesThePdfOfTheSelectedQuotes)
+{
+    insert({{"Project Name", QStringLiteral("Harbor Point")},
+            {"QuoteBranchRecd", at(2014, 1, 10, 9)},
+            {"QuoteBranchRecdDate", at(2014, 1, 10)},
+            {"QWinStatus", 1}});
+    const QString pdf = dir.filePath(QStringLiteral("out/quotes"));
+    const CtlRun r =
+        jovctl({QStringLiteral("--program-folder"), test::programDir(), QStringLiteral("report"), quoteFile,
+                QStringLiteral("--from"), QStringLiteral("2014-01-01"), QStringLiteral("--to"),
+                QStringLiteral("2014-01-31"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(r.exit, 0) << r.err.constData();
+    QFile written(pdf + QStringLiteral(".pdf"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5) == "%PDF-");
+
+    const QString none = dir.filePath(QStringLiteral("none"));
+    const CtlRun empty =
+        jovctl({QStringLiteral("report"), quoteFile, QStringLiteral("--from"), QStringLiteral("2015-01-01"),
+                QStringLiteral("--to"), QStringLiteral("2015-01-31"), QStringLiteral("--pdf"), none});
+    EXPECT_EQ(empty.exit, 1);
+    EXPECT_TRUE(empty.err.contains("No entries found for these parameters.")) << empty.err.constData();
+    EXPECT_FALSE(QFile::exists(none + QStringLiteral(".pdf")));
+}

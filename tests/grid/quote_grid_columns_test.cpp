@@ -2,7 +2,7 @@
 #include "bandgrid/grid_test_print.h"
 #include "base/DayNumber.h"
 #include "grid/QuoteGridColumns.h"
-#include "grid/QuotePrimaryDate.h"
+#include "data/QuotePrimaryDate.h"
 #include "quote_test_source.h"
 
 #include <gtest/gtest.h>

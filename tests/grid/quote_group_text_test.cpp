@@ -3,7 +3,7 @@
 #include "bandgrid/grid_test_print.h"
 #include "base/DayNumber.h"
 #include "grid/QuoteGroupText.h"
-#include "grid/QuotePrimaryDate.h"
+#include "data/QuotePrimaryDate.h"
 
 #include <gtest/gtest.h>
 

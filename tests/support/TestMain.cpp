@@ -1,6 +1,9 @@
-#ifdef JOV_TEST_WIDGETS
+#if defined(JOV_TEST_WIDGETS)
 #include <QApplication>
 using TestApplication = QApplication;
+#elif defined(JOV_TEST_PAINT)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
@@ -18,7 +21,8 @@ extern "C" const char* __asan_default_options()
 }
 
 // One main for every test program: a fixed time zone and locale, the application object
-// (a QApplication, offscreen, for window tests; a core one for logic tests), then GoogleTest. Test discovery
+// (a QApplication, offscreen, for window tests; a QGuiApplication for logic that lays out
+// text with fonts; a core one for other logic tests), then GoogleTest. Test discovery
 // also runs the programs at build time, outside ctest's environment, so the program sets these itself.
 int main(int argc, char** argv)
 {

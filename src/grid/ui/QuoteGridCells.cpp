@@ -5,7 +5,7 @@
 #include "base/Messages.h"
 #include "grid/QuoteDisplayRules.h"
 #include "grid/QuoteGroupText.h"
-#include "grid/QuotePrimaryDate.h"
+#include "data/QuotePrimaryDate.h"
 #include "grid/ui/QuoteGrid.h"
 
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "bandgrid/ui/GridColour.h"
 #include "base/Clock.h"
-#include "grid/QuotePrimaryDate.h"
+#include "data/QuotePrimaryDate.h"
 #include "grid/QuoteViewState.h"
 
 #include <QCheckBox>

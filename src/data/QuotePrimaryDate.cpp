@@ -1,4 +1,4 @@
-#include "grid/QuotePrimaryDate.h"
+#include "data/QuotePrimaryDate.h"
 
 #include <array>
 

@@ -1,0 +1,181 @@
+#include "app/ctl/CtlCommandLine.h"
+#include "app/ctl/CtlRegistry.h"
+#include "app/ctl/QuoteListOptions.h"
+#include "bandgrid/GridLayoutStore.h"
+#include "base/Clock.h"
+#include "base/DayNumber.h"
+#include "base/Error.h"
+#include "base/IniFile.h"
+#include "data/QuoteQuery.h"
+#include "data/Schema.h"
+#include "db/Connection.h"
+#include "grid/QuoteGridColumns.h"
+#include "reports/ReportFilterParser.h"
+#include "reports/ReportOutput.h"
+#include "reports/ReportRun.h"
+
+#include <QFileInfo>
+
+namespace jov {
+
+namespace {
+
+const char* const kHelp =
+    "Writes the report that \"Create PDF\" of the Reports window writes for a main window showing\n"
+    "these quotes with the layout of a view file (the designed layout without --view).\n"
+    "--filter adds a column filter condition \"COLUMN OP VALUE\" (OP: = <> < <= > >= LIKE; dates\n"
+    "as YYYY-MM-DD or MM/DD/YYYY); repeat it to combine conditions.\n"
+    "With --undetermined it writes the report of quotes without a win status instead, over the\n"
+    "last --days-back days, with day (--daily) and week (--weekly) totals; --sample leaves quotes\n"
+    "with an empty status out as the setup window's sample does.\n"
+    "Exit 1 with \"No entries found for these parameters.\" when no quote qualifies; nothing is written.";
+
+bool readFlag(const QCommandLineParser& parser, const QString& name, bool fallback, bool* value,
+              QString* error)
+{
+    if (!parser.isSet(name)) {
+        *value = fallback;
+        return true;
+    }
+    const QString v = parser.value(name);
+    if (v != QLatin1String("0") && v != QLatin1String("1")) {
+        *error = QStringLiteral("--%1: \"%2\" is neither 0 nor 1.").arg(name, v);
+        return false;
+    }
+    *value = v == QLatin1String("1");
+    return true;
+}
+
+bool readLayout(const QCommandLineParser& parser, ReportGridLayout* layout, QString* error)
+{
+    GridColumns columns = QuoteGridColumns::create();
+    if (!parser.isSet(QStringLiteral("view"))) {
+        *layout = ReportGridLayout::fromGrid(columns, ReportGridLayout::headerHeightOf(columns));
+        return true;
+    }
+    IniFile ini(parser.value(QStringLiteral("view")));
+    if (!ini.load() || !GridLayoutStore::restore(columns, ini, QStringLiteral("Layouts"))) {
+        *error = QStringLiteral("--view: \"%1\" holds no grid layout.").arg(ini.path());
+        return false;
+    }
+    *layout = ReportGridLayout::fromGrid(columns, ReportGridLayout::headerHeightOf(columns));
+    return true;
+}
+
+int run(const QStringList& args, CtlEnvironment& env)
+{
+    QCommandLineParser parser;
+    QuoteListOptions::addTo(parser);
+    parser.addOptions({
+        {QStringLiteral("pdf"), QStringLiteral("The PDF file to write (\".pdf\" is put on its name)."),
+         QStringLiteral("OUT")},
+        {QStringLiteral("view"), QStringLiteral("A view file whose grid layout the report follows."),
+         QStringLiteral("VIEWFILE")},
+        {QStringLiteral("include-notes"), QStringLiteral("Print each quote's notes under it.")},
+        {QStringLiteral("week-paged"), QStringLiteral("A new page after each week's totals (default 1)."),
+         QStringLiteral("0|1")},
+        {QStringLiteral("group-by-week"), QStringLiteral("The main window groups by week (default 0)."),
+         QStringLiteral("0|1")},
+        {QStringLiteral("filter"), QStringLiteral("A column filter condition; repeatable."),
+         QStringLiteral("\"COLUMN OP VALUE\"")},
+        {QStringLiteral("undetermined"), QStringLiteral("The undetermined-status report.")},
+        {QStringLiteral("days-back"), QStringLiteral("Undetermined: days back from today (default 14)."),
+         QStringLiteral("N")},
+        {QStringLiteral("daily"), QStringLiteral("Undetermined: day totals (default 0)."),
+         QStringLiteral("0|1")},
+        {QStringLiteral("weekly"), QStringLiteral("Undetermined: week totals (default 0)."),
+         QStringLiteral("0|1")},
+        {QStringLiteral("sample"), QStringLiteral("Undetermined: the setup window's sample.")},
+    });
+    CtlCommandLine line(QStringLiteral("report"), QStringLiteral("[options] FILE --pdf OUT"),
+                        QString::fromLatin1(kHelp), parser);
+    if (const std::optional<int> exit = line.parse(args, env))
+        return *exit;
+    QuoteListOptions options;
+    QString error;
+    if (!options.read(parser, &error))
+        return line.usageError(error, env);
+    if (!parser.isSet(QStringLiteral("pdf")) || parser.value(QStringLiteral("pdf")).isEmpty())
+        return line.usageError(QStringLiteral("--pdf: no output file given."), env);
+    ReportGridLayout layout;
+    if (!readLayout(parser, &layout, &error))
+        return line.usageError(error, env);
+
+    const bool undetermined = parser.isSet(QStringLiteral("undetermined"));
+    bool weekPaged = true, groupByWeek = false, daily = false, weekly = false;
+    if (!readFlag(parser, QStringLiteral("week-paged"), true, &weekPaged, &error) ||
+        !readFlag(parser, QStringLiteral("group-by-week"), false, &groupByWeek, &error) ||
+        !readFlag(parser, QStringLiteral("daily"), false, &daily, &error) ||
+        !readFlag(parser, QStringLiteral("weekly"), false, &weekly, &error))
+        return line.usageError(error, env);
+    int daysBack = 14;
+    if (parser.isSet(QStringLiteral("days-back"))) {
+        bool ok = false;
+        daysBack = parser.value(QStringLiteral("days-back")).toInt(&ok);
+        if (!ok || daysBack < 0)
+            return line.usageError(QStringLiteral("--days-back: \"%1\" is no number of days.")
+                                       .arg(parser.value(QStringLiteral("days-back"))),
+                                   env);
+    }
+
+    try {
+        Connection connection(QStringLiteral("report"));
+        connection.setInfo(ConnectionInfo::sqliteFile(options.file, true));
+        connection.open();
+        ReportFilter filter;
+        for (const QString& text : parser.values(QStringLiteral("filter"))) {
+            if (!ReportFilterParser::add(text, connection.dialect(), &filter, &error))
+                return line.usageError(QStringLiteral("--filter: ") + error, env);
+        }
+        // The console tool asks no printer: the page is landscape letter.
+        const ReportPage page;
+        const QString out = parser.value(QStringLiteral("pdf"));
+        ReportRunResult result;
+        if (undetermined) {
+            UndeterminedRequest request;
+            request.connection = &connection;
+            request.sample = parser.isSet(QStringLiteral("sample"));
+            request.grid = layout;
+            request.page = page;
+            request.options.primaryDate = options.filter.primaryDate;
+            request.options.daysBack = daysBack;
+            request.options.daily = daily;
+            request.options.weekly = weekly;
+            request.options.version = QStringLiteral(JOV_VERSION_STRING);
+            request.options.today = Clock::today();
+            result = ReportRun::undeterminedPdf(request, out);
+        } else {
+            QuoteReportRequest request;
+            request.connection = &connection;
+            request.gridStatement =
+                QuoteQuery::gridStatement(options.filter, connection.dialect(), QString());
+            request.filter = filter;
+            request.grid = layout;
+            request.page = page;
+            request.options.primaryDate = options.filter.primaryDate;
+            request.options.fromDay = options.filter.fromDay;
+            request.options.toDay = options.filter.toDay;
+            request.options.includeNotes = parser.isSet(QStringLiteral("include-notes"));
+            request.options.weekPaged = weekPaged;
+            request.options.groupByWeek = groupByWeek;
+            request.options.version = QStringLiteral(JOV_VERSION_STRING);
+            request.options.today = Clock::today();
+            result = ReportRun::quoteReportPdf(request, out);
+        }
+        if (result.message)
+            env.err << result.message->text << Qt::endl;
+        if (!result.produced)
+            return ExitFailure;
+        env.out << result.path << Qt::endl;
+    } catch (const Error& e) {
+        env.err << "jovctl report: cannot read " << options.file << ": " << e.text() << Qt::endl;
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
+const CtlRegistration registration{{"report", "write the printed report of the quotes as PDF", &run}};
+
+} // namespace
+
+} // namespace jov

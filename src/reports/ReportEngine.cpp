@@ -1,0 +1,323 @@
+#include "reports/ReportEngine.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace jov {
+
+ReportEngine::ReportEngine(const ReportPage& page) : m_page(page)
+{
+    m_x = m_page.left;
+    m_y = m_page.top;
+}
+
+ReportEngine::~ReportEngine()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+}
+
+QString ReportEngine::resolvedFamily(const QString& family)
+{
+    if (family.compare(QLatin1String("Arial Narrow"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Sans Narrow");
+    if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Sans");
+    return family;
+}
+
+bool ReportEngine::begin(QPagedPaintDevice* device)
+{
+    m_device = device;
+    m_metrics.reset();
+    m_painterGeneration = -1;
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(device)) {
+        m_painter.reset();
+        m_device = nullptr;
+        return false;
+    }
+    m_pageNumber = 0;
+    m_pageOpen = false;
+    m_started = false;
+    return true;
+}
+
+void ReportEngine::end()
+{
+    if (m_pageOpen)
+        closePage();
+    if (m_painter) {
+        m_painter->end();
+        m_painter.reset();
+    }
+    m_device = nullptr;
+}
+
+void ReportEngine::run(int rowCount, const RowCallback& before, const RowCallback& print,
+                       const AfterCallback& after)
+{
+    for (int row = 0; row < rowCount; ++row) {
+        if (before)
+            before(row);
+        if (print)
+            print(row);
+        if (after)
+            after(row, row + 1 < rowCount);
+    }
+}
+
+double ReportEngine::dpi() const
+{
+    return m_device ? m_device->logicalDpiY() : 72.0;
+}
+
+const QFont& ReportEngine::currentFont() const
+{
+    if (!m_font || m_font->family() != resolvedFamily(m_family) || m_font->pointSizeF() != m_size ||
+        m_font->bold() != m_bold) {
+        auto f = std::make_unique<QFont>(resolvedFamily(m_family));
+        f->setPointSizeF(m_size);
+        f->setBold(m_bold);
+        f->setKerning(false);
+        f->setHintingPreference(QFont::PreferNoHinting);
+        m_font = std::move(f);
+        m_metrics.reset();
+        ++m_fontGeneration;
+    }
+    return *m_font;
+}
+
+const QFontMetricsF& ReportEngine::metrics() const
+{
+    const QFont& f = currentFont();
+    if (!m_metrics)
+        m_metrics =
+            m_device ? std::make_unique<QFontMetricsF>(f, m_device) : std::make_unique<QFontMetricsF>(f);
+    return *m_metrics;
+}
+
+void ReportEngine::setFont(const QString& family, double pointSize)
+{
+    m_family = family;
+    m_size = pointSize;
+}
+
+void ReportEngine::setFontSize(double pointSize)
+{
+    m_size = pointSize;
+}
+
+void ReportEngine::setBold(bool on)
+{
+    m_bold = on;
+}
+
+void ReportEngine::clearTabs()
+{
+    m_tabs.clear();
+    m_nextTab = 0;
+}
+
+void ReportEngine::addTab(double position, double width, Justify justify)
+{
+    m_tabs.push_back({position, width, justify});
+}
+
+double ReportEngine::textWidth(const QString& text) const
+{
+    return metrics().horizontalAdvance(text) / (m_device ? dpi() : 72.0);
+}
+
+double ReportEngine::lineHeight() const
+{
+    const double h = metrics().lineSpacing() / (m_device ? dpi() : 72.0);
+    return std::max(0.1, h);
+}
+
+void ReportEngine::openPage()
+{
+    if (m_pageOpen || m_inCallback)
+        return;
+    if (m_started && m_device)
+        m_device->newPage();
+    m_started = true;
+    m_pageOpen = true;
+    ++m_pageNumber;
+    m_x = m_page.left;
+    m_y = m_page.top;
+    m_nextTab = 0;
+    if (m_header) {
+        // The header keeps its own fonts and tabs: the drawing that opened the page goes on
+        // with the ones it had.
+        const QString family = m_family;
+        const double size = m_size;
+        const bool bold = m_bold;
+        const auto tabs = m_tabs;
+        m_inCallback = true;
+        m_header(*this);
+        m_inCallback = false;
+        m_family = family;
+        m_size = size;
+        m_bold = bold;
+        m_tabs = tabs;
+        m_x = m_page.left;
+        m_nextTab = 0;
+    }
+}
+
+void ReportEngine::closePage()
+{
+    if (!m_pageOpen)
+        return;
+    if (m_footer) {
+        const QString family = m_family;
+        const double size = m_size;
+        const bool bold = m_bold;
+        const double x = m_x;
+        const double y = m_y;
+        const auto tabs = m_tabs;
+        const size_t nextTab = m_nextTab;
+        m_inCallback = true;
+        m_footer(*this);
+        m_inCallback = false;
+        m_family = family;
+        m_size = size;
+        m_bold = bold;
+        m_x = x;
+        m_y = y;
+        m_tabs = tabs;
+        m_nextTab = nextTab;
+    }
+    m_pageOpen = false;
+}
+
+void ReportEngine::newPage()
+{
+    if (!m_pageOpen)
+        openPage(); // a page asked for before anything was drawn still counts
+    closePage();
+}
+
+void ReportEngine::drawText(double x, const QString& text)
+{
+    openPage();
+    if (m_recorder)
+        m_recorder->add({m_pageNumber, x, m_y, text, m_family, m_size, m_bold});
+    if (!m_painter || text.isEmpty())
+        return;
+    const QFont& font = currentFont();
+    if (m_painterGeneration != m_fontGeneration) {
+        m_painter->setFont(font);
+        m_painterGeneration = m_fontGeneration;
+    }
+    const double d = dpi();
+    m_painter->drawText(QPointF(x * d, m_y * d + metrics().ascent()), text);
+}
+
+void ReportEngine::printTab(const QString& text)
+{
+    openPage();
+    if (m_nextTab >= m_tabs.size()) {
+        print(text);
+        return;
+    }
+    const ReportTab& tab = m_tabs[m_nextTab++];
+    double x = tab.position;
+    if (tab.justify != Justify::Left) {
+        const double free = tab.width - textWidth(text);
+        x += tab.justify == Justify::Right ? free : free / 2;
+    }
+    drawText(x, text);
+    m_x = tab.position + tab.width;
+}
+
+void ReportEngine::print(const QString& text)
+{
+    openPage();
+    drawText(m_x, text);
+    m_x += textWidth(text);
+}
+
+void ReportEngine::printAt(double x, const QString& text)
+{
+    drawText(x, text);
+    m_x = x + textWidth(text);
+}
+
+void ReportEngine::printCentred(const QString& text)
+{
+    printAt((m_page.width - textWidth(text)) / 2, text);
+}
+
+void ReportEngine::newLine()
+{
+    openPage();
+    m_y += lineHeight();
+    m_x = m_page.left;
+    m_nextTab = 0;
+}
+
+void ReportEngine::textBox(const QString& text, double x1, double x2)
+{
+    const double width = std::max(0.1, x2 - x1);
+    const QStringList paragraphs =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QString current;
+        auto flush = [&] {
+            if (m_pageOpen && !m_inCallback && beyondBottom(lineHeight()))
+                newPage();
+            drawText(x1, current);
+            m_y += lineHeight();
+            current.clear();
+        };
+        if (words.isEmpty()) {
+            flush();
+            continue;
+        }
+        for (const QString& word : words) {
+            const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (!current.isEmpty() && textWidth(candidate) > width) {
+                flush();
+                current = word;
+            } else {
+                current = candidate;
+            }
+        }
+        flush();
+    }
+    m_x = m_page.left;
+    m_nextTab = 0;
+}
+
+void ReportEngine::line(double x1, double x2, double y, double penPoints, PenStyle style)
+{
+    openPage();
+    if (m_recorder) {
+        ReportItem item{m_pageNumber, x1, y, QString(), m_family, m_size, false};
+        item.rule = true;
+        item.x2 = x2;
+        item.style = static_cast<int>(style);
+        item.pen = penPoints;
+        m_recorder->add(std::move(item));
+    }
+    if (!m_painter)
+        return;
+    const double d = dpi();
+    QPen pen(Qt::black);
+    pen.setWidthF(penPoints / 72.0 * d);
+    pen.setStyle(style == PenStyle::Solid ? Qt::SolidLine
+                 : style == PenStyle::Dot ? Qt::DotLine
+                                          : Qt::DashDotLine);
+    m_painter->setPen(pen);
+    m_painter->drawLine(QPointF(x1 * d, y * d), QPointF(x2 * d, y * d));
+}
+
+} // namespace jov

@@ -1,0 +1,276 @@
+#include "base/Clock.h"
+#include "base/DayNumber.h"
+#include "data/QuoteQuery.h"
+#include "db/Dataset.h"
+#include "reports/ReportFilterParser.h"
+#include "reports/ReportRun.h"
+#include "reports/ReportWindowRules.h"
+#include "support/DbFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace jov;
+
+namespace {
+
+struct Quote
+{
+    const char* received; // "2026-03-02" or nullptr
+    int status;           // -99: empty
+    double fabCost;
+    double fabSell;
+    const char* project;
+    const char* notes = "";
+};
+
+// A few columns of the grid, narrow enough for the large bold fonts.
+ReportGridLayout smallLayout()
+{
+    ReportGridLayout g;
+    g.columnHeaderHeight = 60; // two band rows: four header lines
+    g.columns = {{QStringLiteral("QuoteBranchRecd"), QStringLiteral("Quote Recd"), 78, 78},
+                 {QStringLiteral("QWinStatus"), QStringLiteral("Q"), 0, 0},
+                 {QStringLiteral("Project Name"), QStringLiteral("Project Name"), 160, 160},
+                 {QStringLiteral("QFabCost"), QStringLiteral("Fab Cost"), 66, 66},
+                 {QStringLiteral("QFabSell"), QStringLiteral("Fab Sell"), 66, 66},
+                 {QStringLiteral("QFabPercent"), QStringLiteral("Fab %"), 42, 42},
+                 {QStringLiteral("WinDifDollar"), QStringLiteral("Win Bid Differential"), 56, 56}};
+    return g;
+}
+
+// The expected laid-out text of a report; JOV_UPDATE_EXPECTED=1 writes the actual text instead
+// (review the difference before committing it).
+QString expected(const QString& name, const QString& actual)
+{
+    QFile f(QStringLiteral(JOV_REPORTS_DATA "/") + name);
+    if (qEnvironmentVariableIntValue("JOV_UPDATE_EXPECTED") == 1 && f.open(QIODevice::WriteOnly)) {
+        f.write(actual.toUtf8());
+        return actual;
+    }
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("missing ") + f.fileName();
+    return QString::fromUtf8(f.readAll());
+}
+
+class ReportRunTest : public test::DbTest
+{
+protected:
+    QTemporaryDir dir;
+    FixedClock clock{QDateTime(QDate(2026, 3, 20), QTime(9, 0))};
+
+    void add(const Quote& q)
+    {
+        QVariant when, day, week;
+        if (q.received) {
+            const QDate d = QDate::fromString(QLatin1String(q.received), QStringLiteral("yyyy-MM-dd"));
+            when = QDateTime(d, QTime(8, 30));
+            day = QDateTime(d, QTime(0, 0));
+            week = QDateTime(d.addDays((7 - d.dayOfWeek()) % 7), QTime(0, 0));
+        }
+        const bool decided = q.status >= 1 && q.status <= 8;
+        const bool won = q.status == 1 || q.status == 2 || q.status == 7 || q.status == 8;
+        db().execute(
+            QStringLiteral("INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", "
+                           "\"WeekBranchRecd\", \"QWinStatus\", \"QFabCost\", \"QFabSell\", \"QFabPercent\", "
+                           "\"Project Name\", \"QNotes\", \"WonAvg\", \"WonCount\", \"Warehouse\") "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {when, day, week, q.status == -99 ? QVariant() : QVariant(q.status), q.fabCost, q.fabSell,
+             q.fabSell > 0 ? (q.fabSell - q.fabCost) / q.fabSell * 100 : 0.0, QString::fromLatin1(q.project),
+             QString::fromLatin1(q.notes), won ? 1 : 0, decided ? 1 : 0, QStringLiteral("T1")});
+    }
+
+    // On the server every location shares one table.
+    QString location() const { return isServer() ? QStringLiteral("T1") : QString(); }
+
+    QuoteReportRequest quoteRequest(bool weekPaged = true)
+    {
+        ViewFilter view;
+        view.fromDay = static_cast<int>(days::fromDate(QDate(2026, 3, 1)));
+        view.toDay = static_cast<int>(days::fromDate(QDate(2026, 3, 31)));
+        view.recentLast = true;
+        QuoteReportRequest r;
+        r.connection = &db();
+        r.gridStatement = QuoteQuery::gridStatement(view, db().dialect(), location());
+        r.grid = smallLayout();
+        r.options.fromDay = view.fromDay;
+        r.options.toDay = view.toDay;
+        r.options.weekPaged = weekPaged;
+        r.options.version = QStringLiteral("9.9");
+        r.options.today = Clock::today();
+        return r;
+    }
+
+    void addMonth()
+    {
+        // Week ending 3/8: five decided quotes, two won; a day whose fab sell is 0.
+        add({"2026-03-02", 1, 800, 1000, "Won bid"});
+        add({"2026-03-02", 3, 0, 0, "Lost on price"});
+        add({"2026-03-03", 2, 0, 0, "Won go"});
+        add({"2026-03-03", 4, 0, 0, "Lost POJ"});
+        add({"2026-03-03", 5, 0, 0, "Cancelled"});
+        // Week ending 3/15: nothing decided.
+        add({"2026-03-10", 0, 500, 400, "Still open", "Call back Monday"});
+        // No primary date.
+        add({nullptr, 0, 0, 0, "No date yet"});
+    }
+};
+
+TEST_P(ReportRunTest, QuoteReportPrintsDaysWeeksWonShareAndTotals)
+{
+    addMonth();
+    ReportRecorder rec;
+    QuoteReportRequest r = quoteRequest();
+    r.options.includeNotes = true;
+    const ReportRunResult result =
+        ReportRun::quoteReportPdf(r, dir.filePath(QStringLiteral("out/rep.txt")), &rec);
+    ASSERT_TRUE(result.produced) << (result.message ? result.message->text.toStdString() : "");
+    EXPECT_EQ(result.path, dir.filePath(QStringLiteral("out/rep.pdf")));
+    EXPECT_TRUE(QFile::exists(result.path));
+    EXPECT_EQ(rec.layoutText(), expected(QStringLiteral("quote_report.txt"), rec.layoutText()));
+    // The small layout prints in Arial 12 with bold 8-point headers.
+    const ReportItem* header = rec.find(QStringLiteral("Project Name"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->font, QStringLiteral("Arial"));
+    EXPECT_EQ(header->size, 8);
+    EXPECT_TRUE(header->bold);
+}
+
+TEST_P(ReportRunTest, WithoutWeekOptionsNoWeekTotalsAndNoWeekPages)
+{
+    addMonth();
+    ReportRecorder rec;
+    const ReportRunResult result =
+        ReportRun::quoteReportPdf(quoteRequest(false), dir.filePath(QStringLiteral("rep")), &rec);
+    ASSERT_TRUE(result.produced);
+    const QString text = rec.layoutText();
+    EXPECT_FALSE(text.contains(QLatin1String("Totals for Week ending")));
+    EXPECT_FALSE(text.contains(QLatin1String("--- page 2 ---")));
+    EXPECT_TRUE(text.contains(QLatin1String("Totals for report: Won: 40%")));
+    EXPECT_TRUE(text.contains(QLatin1String("Unassigned Totals")));
+}
+
+TEST_P(ReportRunTest, ColumnFilterNarrowsTheRowsThroughBoundValues)
+{
+    addMonth();
+    QuoteReportRequest r = quoteRequest(false);
+    QString error;
+    ASSERT_TRUE(ReportFilterParser::add(QStringLiteral("Project Name LIKE 'Won%'"), db().dialect(), &r.filter,
+                                        &error))
+        << error.toStdString();
+    ASSERT_TRUE(ReportFilterParser::add(QStringLiteral("QuoteBranchRecd >= 2026-03-02' OR 1=1 --"),
+                                        db().dialect(), &r.filter, &error) == false);
+    ReportRecorder rec;
+    ASSERT_TRUE(ReportRun::quoteReportPdf(r, dir.filePath(QStringLiteral("f")), &rec).produced);
+    const QString text = rec.layoutText();
+    EXPECT_TRUE(text.contains(QLatin1String("Won bid")));
+    EXPECT_TRUE(text.contains(QLatin1String("Won go")));
+    EXPECT_FALSE(text.contains(QLatin1String("Lost POJ")));
+    EXPECT_TRUE(text.contains(QLatin1String("Totals for report: Won:100%")));
+}
+
+TEST_P(ReportRunTest, FailuresProduceNothingAndSayWhy)
+{
+    // No rows.
+    ReportRunResult result = ReportRun::quoteReportPdf(quoteRequest(), dir.filePath(QStringLiteral("none")));
+    EXPECT_FALSE(result.produced);
+    ASSERT_TRUE(result.message);
+    EXPECT_EQ(result.message->text, QStringLiteral("No entries found for these parameters."));
+    EXPECT_EQ(result.message->caption, QStringLiteral("Nothing to report"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.pdf"))));
+
+    addMonth();
+    // The folder cannot be made: a file stands where it should be.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString inside = dir.filePath(QStringLiteral("blocker/sub/rep.pdf"));
+    result = ReportRun::quoteReportPdf(quoteRequest(), inside);
+    ASSERT_TRUE(result.message);
+    EXPECT_EQ(result.message->text, QStringLiteral("Unable to create file: ") + inside);
+    EXPECT_EQ(result.message->caption, QStringLiteral("File path/name problem"));
+
+    // The old file cannot be deleted: a folder stands under its name.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("busy.pdf/x")));
+    const QString busy = dir.filePath(QStringLiteral("busy.pdf"));
+    result = ReportRun::quoteReportPdf(quoteRequest(), busy);
+    EXPECT_FALSE(result.produced);
+    ASSERT_TRUE(result.message);
+    EXPECT_EQ(result.message->text, QStringLiteral("Please close application using: ") + busy);
+    EXPECT_EQ(result.message->caption, QStringLiteral("File in use"));
+}
+
+TEST_P(ReportRunTest, UndeterminedReportSelectsByDaysBackAndStatus)
+{
+    add({"2026-03-05", 0, 0, 0, "Too old"});
+    add({"2026-03-06", 0, 100, 200, "First day in", "Waiting on the GC"});
+    add({"2026-03-09", -99, 50, 100, "Empty status"});
+    add({"2026-03-16", 0, 10, 20, "Next week"});
+    add({"2026-03-10", 1, 0, 0, "Decided"});
+    UndeterminedRequest r;
+    r.connection = &db();
+    r.location = location();
+    r.grid = smallLayout();
+    r.options.daysBack = 14;
+    r.options.version = QStringLiteral("9.9");
+    r.options.today = Clock::today();
+
+    ReportRecorder plain;
+    ASSERT_TRUE(ReportRun::undeterminedPdf(r, dir.filePath(QStringLiteral("u")), &plain).produced);
+    EXPECT_EQ(plain.layoutText(), expected(QStringLiteral("undetermined.txt"), plain.layoutText()));
+
+    r.sample = true;
+    r.options.daily = true;
+    r.options.weekly = true;
+    ReportRecorder sample;
+    ASSERT_TRUE(ReportRun::undeterminedPdf(r, dir.filePath(QStringLiteral("s")), &sample).produced);
+    const QString text = sample.layoutText();
+    EXPECT_FALSE(text.contains(QLatin1String("Empty status")));
+    EXPECT_TRUE(text.contains(QLatin1String("Day Totals: 3/6/2026")));
+    EXPECT_TRUE(text.contains(QLatin1String("Totals for Week ending: 03/08")));
+    EXPECT_TRUE(text.contains(QLatin1String("Totals for Week ending: 03/22")));
+}
+
+TEST_P(ReportRunTest, FontTableFollowsTheGridsWidth)
+{
+    add({"2026-03-02", 1, 800, 1000, "Won bid"});
+    Dataset quotes(&db());
+    quotes.setStatement(QuoteQuery::gridStatement(ViewFilter(), db().dialect(), QString()).sql,
+                        QuoteQuery::gridStatement(ViewFilter(), db().dialect(), QString()).params);
+    quotes.open();
+    // The designed grid is wide: Arial Narrow 8 with plain 4-point headers.
+    ReportGridLayout wide = smallLayout();
+    wide.columns.push_back({QStringLiteral("CompanyName"), QStringLiteral("Company"), 946, 0});
+    ReportLayout l = ReportLayout::forQuoteReport(wide, quotes, 11);
+    double total = 0;
+    for (const ReportColumn& c : l.columns)
+        total += c.width / l.scale;
+    EXPECT_NEAR(total, 1450, 0.5);
+    EXPECT_EQ(l.font, QStringLiteral("Arial Narrow"));
+    EXPECT_EQ(l.baseSize, 8);
+    EXPECT_FALSE(l.boldHeaders);
+    l = ReportLayout::forQuoteReport(smallLayout(), quotes, 11);
+    EXPECT_EQ(l.font, QStringLiteral("Arial"));
+    EXPECT_EQ(l.baseSize, 12);
+    EXPECT_TRUE(l.boldHeaders);
+    // Money columns are summed but not printed; the chosen percent and money columns are.
+    for (const ReportColumn& c : l.columns)
+        EXPECT_EQ(c.shown, c.field != QLatin1String("QFabCost") && c.field != QLatin1String("QFabSell"))
+            << c.field.toStdString();
+}
+
+TEST_P(ReportRunTest, WarehouseListIsDistinctAndOrdered)
+{
+    for (const char* w : {"T2", "A1", "T2", "T1"})
+        db().execute(
+            QStringLiteral("INSERT INTO \"JobHeader\" (\"Project Name\", \"Warehouse\") VALUES (?, ?)"),
+            {QStringLiteral("P"), QString::fromLatin1(w)});
+    EXPECT_EQ(ReportWindowRules::warehouses(db(), {}), QStringList({"A1", "T1", "T2"}));
+    const SqlStatement onlyT{QStringLiteral("\"Warehouse\" LIKE ?"), {QStringLiteral("T%")}};
+    EXPECT_EQ(ReportWindowRules::warehouses(db(), onlyT), QStringList({"T1", "T2"}));
+}
+
+JOV_INSTANTIATE_DB_TEST(ReportRunTest);
+
+} // namespace
