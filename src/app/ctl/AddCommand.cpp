@@ -51,7 +51,6 @@ int run(const QStringList& args, CtlEnvironment& env)
         if (!session.fieldValues(parser.values(QStringLiteral("set")), &quote.values, &error))
             return fail(error);
         grid::QuoteEditor editor(session.quotes());
-        session.begin();
         try {
             editor.add(quote);
             session.commit();

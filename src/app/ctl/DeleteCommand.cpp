@@ -66,7 +66,6 @@ int run(const QStringList& args, CtlEnvironment& env)
             if (!present.contains(id))
                 return fail(QStringLiteral("There is no quote with the ID %1 in %2.").arg(id).arg(file));
         grid::QuoteEditor editor(session.quotes());
-        session.begin();
         QList<qint64> removed;
         try {
             removed = editor.remove(ids);

@@ -125,7 +125,6 @@ int run(const QStringList& args, CtlEnvironment& env)
             return fail(QStringLiteral("There is no quote with the ID %1 in %2.").arg(id).arg(file));
 
         grid::QuoteEditor editor(session.quotes());
-        session.begin();
         try {
             bool found = true;
             if (anyChange)

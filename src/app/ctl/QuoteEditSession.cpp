@@ -63,6 +63,10 @@ QuoteEditSession::QuoteEditSession()
 
 QuoteEditSession::~QuoteEditSession()
 {
+    try {
+        rollback();
+    } catch (...) {
+    }
     if (messageTarget() == this)
         setMessageTarget(nullptr);
 }
@@ -101,6 +105,9 @@ bool QuoteEditSession::open(const QString& file, const QString& where, const QVa
     }
     m_quoteFile.setInfo(data::ConnectionInfo::sqliteFile(file));
     m_quoteFile.open();
+    // The quotes are read inside the transaction that writes them: another process changing
+    // the same quote waits, and the rules derive from what is stored when this one writes.
+    m_quoteFile.begin();
     m_quotes = std::make_unique<data::Dataset>(&m_quoteFile);
     m_quotes->setObjectName(QStringLiteral("adsJob"));
     m_quotes->setStatement(QStringLiteral("SELECT ") + schema::sqlColumnList(schema::quoteColumns()) +
@@ -110,11 +117,6 @@ bool QuoteEditSession::open(const QString& file, const QString& where, const QVa
     m_quotes->open();
     data::QuoteRules::install(*m_quotes, *m_context);
     return true;
-}
-
-void QuoteEditSession::begin()
-{
-    m_quoteFile.begin();
 }
 
 void QuoteEditSession::commit()

@@ -33,7 +33,8 @@ public:
     QuoteEditSession();
     ~QuoteEditSession() override;
 
-    // Opens the files and the quotes the statement selects (over every quote column).
+    // Opens the files and, in a new transaction, the quotes the statement selects (over every
+    // quote column).
     // Throws jov::Error; false with a message on env.err when an installation file is missing.
     bool open(const QString& file, const QString& where, const QVariantList& params, CtlEnvironment& env,
               const QString& command);
@@ -48,8 +49,8 @@ public:
     bool fieldValues(const QStringList& assignments, grid::QuoteEditor::FieldValues* values,
                      QString* error) const;
 
-    // One transaction around the changes; commit() also counts the changes.
-    void begin();
+    // One transaction, begun by open(), holds the reading and the changes; commit() also
+    // counts the changes; the session rolls back what was not committed.
     void commit();
     void rollback();
 

@@ -1,0 +1,137 @@
+#include "grid/QuoteEditRights.h"
+#include "grid/QuoteValueText.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+using namespace jov;
+using namespace jov::grid;
+
+namespace {
+
+// Levels of the table: none, Admin, Manager, SysAdmin.
+enum Who { None, Admin, Manager, SysAdmin };
+
+QuoteEditRights rightsOf(Who who, bool viewOnly = false, bool costFromSell = false)
+{
+    return QuoteEditRights(who == Admin, who == Manager, who == SysAdmin, viewOnly, costFromSell);
+}
+
+} // namespace
+
+TEST(QuoteEditRights, LevelByColumn)
+{
+    const struct
+    {
+        const char* column;
+        bool none, admin, manager, sysAdmin;
+    } cases[] = {
+        {"colProjectName", false, true, true, true},
+        {"colQFabSell", false, true, true, true},
+        {"colQFabCost", false, true, true, true},
+        {"colQFabPercent", false, false, false, false},
+        {"colQLoosePercent", false, false, false, false},
+        {"colQuoteBranchRecd", false, false, false, true},
+        {"colQuoteCompletedTime", false, false, false, true},
+        {"colQuoteListingRecdTime", false, false, false, true},
+        {"colDateReqd", false, false, true, true},
+        {"colVeltraneAccountName", false, false, false, false},
+        {"colQOverallSell", false, false, false, false},
+        {"colQOverallPercent", false, false, false, false},
+        {"colFollowupSent", false, false, false, false},
+        {"colCompTimeHrs", false, false, false, false},
+        {"colWarehouse", false, true, true, true},
+        {"colDaywork", false, true, true, true},
+        {"colWinDifPercent", false, true, true, true},
+        {"colQNotes", false, true, true, true},
+        {"colNoSuchColumn", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        EXPECT_EQ(rightsOf(None).canEditColumn(column), c.none) << c.column;
+        EXPECT_EQ(rightsOf(Admin).canEditColumn(column), c.admin) << c.column;
+        EXPECT_EQ(rightsOf(Manager).canEditColumn(column), c.manager) << c.column;
+        EXPECT_EQ(rightsOf(SysAdmin).canEditColumn(column), c.sysAdmin) << c.column;
+        // A view-only location edits nothing, whatever the level.
+        EXPECT_FALSE(rightsOf(SysAdmin, true).canEditColumn(column)) << c.column;
+    }
+}
+
+TEST(QuoteEditRights, CostFromSellAndMarginSwapsCostsAndMargins)
+{
+    for (const bool on : {false, true}) {
+        const QuoteEditRights r = rightsOf(Admin, false, on);
+        EXPECT_EQ(r.canEditColumn(QStringLiteral("colQFabCost")), !on);
+        EXPECT_EQ(r.canEditColumn(QStringLiteral("colQLooseCost")), !on);
+        EXPECT_EQ(r.canEditColumn(QStringLiteral("colQFabPercent")), on);
+        EXPECT_EQ(r.canEditColumn(QStringLiteral("colQLoosePercent")), on);
+        EXPECT_EQ(r.showsNonEditableHeader(QStringLiteral("colQFabCost")), on);
+        EXPECT_EQ(r.canEditField(QStringLiteral("QFabPercent")), on);
+        EXPECT_TRUE(r.showsNonEditableHeader(QStringLiteral("colVeltraneAccountName")));
+    }
+}
+
+TEST(QuoteEditRights, FieldsCommandsAndSearch)
+{
+    // A field is editable through any of its columns: the date and the time column of a
+    // milestone both need SysAdmin.
+    EXPECT_FALSE(rightsOf(Manager).canEditField(QStringLiteral("QuoteCompleted")));
+    EXPECT_TRUE(rightsOf(SysAdmin).canEditField(QStringLiteral("quotecompleted")));
+    EXPECT_FALSE(rightsOf(SysAdmin).canEditField(QStringLiteral("JobID")));
+    EXPECT_FALSE(rightsOf(SysAdmin).canEditField(QStringLiteral("ID")));
+
+    EXPECT_FALSE(rightsOf(None).showsEditCommands());
+    EXPECT_TRUE(rightsOf(Admin, true).showsEditCommands());
+    EXPECT_FALSE(rightsOf(None).canChangeNotes());
+    // Without a level typing always searches; with one, the option decides.
+    EXPECT_TRUE(rightsOf(None).incrementalSearch(false));
+    EXPECT_FALSE(rightsOf(Admin).incrementalSearch(false));
+    EXPECT_TRUE(rightsOf(Admin).incrementalSearch(true));
+    EXPECT_FALSE(rightsOf(None).offersIncrementalSearchOption());
+    EXPECT_FALSE(rightsOf(Admin, true).offersIncrementalSearchOption());
+    EXPECT_TRUE(rightsOf(Manager).offersIncrementalSearchOption());
+}
+
+TEST(QuoteValueText, ReadsTheGridsForms)
+{
+    using data::FieldKind;
+    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    const struct
+    {
+        FieldKind kind;
+        const char* text;
+        QVariant expected; // invalid with ok: null
+        bool ok;
+    } cases[] = {
+        {FieldKind::DateTime, "2014-03-14 09:05:30", QDateTime(QDate(2014, 3, 14), QTime(9, 5, 30)), true},
+        {FieldKind::DateTime, "2014-03-14", QDateTime(QDate(2014, 3, 14), QTime(0, 0)), true},
+        {FieldKind::DateTime, "3/14/2014", QDateTime(QDate(2014, 3, 14), QTime(0, 0)), true},
+        {FieldKind::DateTime, "3/14/2014 9:05:00 PM", QDateTime(QDate(2014, 3, 14), QTime(21, 5)), true},
+        {FieldKind::DateTime, "09:05", epoch.addSecs(9 * 3600 + 300), true},
+        {FieldKind::DateTime, "9:05 AM", epoch.addSecs(9 * 3600 + 300), true},
+        {FieldKind::DateTime, "", QVariant(), true},
+        {FieldKind::DateTime, "2014-13-01", QVariant(), false},
+        {FieldKind::DateTime, "tomorrow", QVariant(), false},
+        {FieldKind::Real, "$1,234.50", 1234.5, true},
+        {FieldKind::Real, "25.3%", 25.3, true},
+        {FieldKind::Real, "  ", QVariant(), true},
+        {FieldKind::Real, "12abc", QVariant(), false},
+        {FieldKind::Real, "nan", QVariant(), false},
+        {FieldKind::Integer, "7", qint64(7), true},
+        {FieldKind::Integer, "7.5", QVariant(), false},
+        {FieldKind::Boolean, "1", true, true},
+        {FieldKind::Boolean, "False", false, true},
+        {FieldKind::Boolean, "maybe", QVariant(), false},
+        {FieldKind::Text, " as typed ", QStringLiteral(" as typed "), true},
+    };
+    for (const auto& c : cases) {
+        QVariant v;
+        QString error;
+        EXPECT_EQ(QuoteValueText::parse(c.kind, QString::fromLatin1(c.text), &v, &error), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(v, c.expected) << c.text;
+        else
+            EXPECT_FALSE(error.isEmpty()) << c.text;
+    }
+}
