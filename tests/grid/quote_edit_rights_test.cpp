@@ -1,3 +1,4 @@
+#include "grid/QuoteAddPlan.h"
 #include "grid/QuoteEditRights.h"
 #include "grid/QuoteValueText.h"
 
@@ -134,4 +135,34 @@ TEST(QuoteValueText, ReadsTheGridsForms)
         else
             EXPECT_FALSE(error.isEmpty()) << c.text;
     }
+}
+
+TEST(QuoteAddPlan, ProposedDateQuestionAndRange)
+{
+    const QDate today(2014, 3, 14);
+    const QDate from(2014, 1, 1);
+    // An empty grid whose range ends yesterday proposes "To".
+    EXPECT_EQ(QuoteAddPlan::proposedDate(true, QVariant(), today, from, today.addDays(-1)),
+              QVariant(QDateTime(today.addDays(-1), QTime(0, 0))));
+    EXPECT_EQ(QuoteAddPlan::proposedDate(true, QVariant(), today, from, today.addDays(3)),
+              QVariant(QDateTime(today, QTime(0, 0))));
+    EXPECT_EQ(QuoteAddPlan::proposedDate(true, QVariant(), today, today.addDays(1), today.addDays(3)),
+              QVariant(QDateTime(today.addDays(3), QTime(0, 0))));
+    // With quotes, the focused quote's date, which may be missing.
+    const QDateTime focused(QDate(2014, 2, 3), QTime(10, 30));
+    EXPECT_EQ(QuoteAddPlan::proposedDate(false, focused, today, from, today), QVariant(focused));
+    EXPECT_FALSE(QuoteAddPlan::proposedDate(false, QVariant(), today, from, today).isValid());
+
+    EXPECT_EQ(QuoteAddPlan::proposedText(focused), QStringLiteral("2/3/2014"));
+    EXPECT_EQ(QuoteAddPlan::proposedText(QVariant()), QStringLiteral("Unassigned"));
+    EXPECT_EQ(
+        QuoteAddPlan::question(QStringLiteral("Quote Comp"), QStringLiteral("Unassigned")),
+        QStringLiteral("Do you wish to set the Quote Comp to Unassigned\n(Answering No will use today)"));
+
+    // A quote sorted by completion has none after No: out of range.
+    EXPECT_TRUE(QuoteAddPlan::outOfRange(QVariant(), from, today));
+    EXPECT_FALSE(QuoteAddPlan::outOfRange(QDateTime(today, QTime(9, 0)), from, today));
+    EXPECT_FALSE(QuoteAddPlan::outOfRange(QDateTime(today.addDays(1), QTime(0, 0)), from, today));
+    EXPECT_TRUE(QuoteAddPlan::outOfRange(QDateTime(today.addDays(1), QTime(0, 1)), from, today));
+    EXPECT_TRUE(QuoteAddPlan::outOfRange(QDateTime(from.addDays(-1), QTime(23, 0)), from, today));
 }

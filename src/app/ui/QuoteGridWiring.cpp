@@ -5,6 +5,8 @@
 #include "app/ui/TfrmMain.h"
 #include "data/ModDB.h"
 #include "grid/QuoteStyleTable.h"
+#include "grid/QuoteEditRights.h"
+#include "grid/ui/QuoteEditController.h"
 #include "grid/ui/QuoteGrid.h"
 #include "grid/ui/QuoteGridController.h"
 #include "grid/ui/QuoteHeaderControls.h"
@@ -53,6 +55,16 @@ QuoteGridWiring::QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWir
     connect(&window, &TfrmMain::closing, this, [this] { m_controller->store(m_window.settings()); });
     window.installEventFilter(this);
 
+    m_editing = new grid::QuoteEditController(*m_grid, *m_controller, &window, this);
+    grid::QuoteEditController::Hooks eh;
+    eh.userName = [&window] { return window.userName(); };
+    eh.location = [&db] { return db.currentCode(); };
+    eh.connectionOpen = [&db] { return db.jobOpen(); };
+    m_editing->setHooks(std::move(eh));
+    m_editing->registerOn(window.messages());
+    applyEditRights();
+    connect(&window, &TfrmMain::rightsApplied, this, &QuoteGridWiring::applyEditRights);
+
     MainDataWiring::QuoteGridSeam seam;
     seam.setEmptyText = [this](const QString& text) { m_grid->setEmptyText(text); };
     seam.focus = [this] { m_grid->view().setFocus(Qt::OtherFocusReason); };
@@ -66,6 +78,17 @@ QuoteGridWiring::~QuoteGridWiring()
     // The window may outlive this object: its messages no longer reach the grid's handlers.
     for (int number : grid::QuoteGridMessages::numbers())
         m_window.messages().removeHandler(number);
+    for (int number : grid::QuoteEditController::numbers())
+        m_window.messages().removeHandler(number);
+}
+
+void QuoteGridWiring::applyEditRights()
+{
+    const AdminLevels& l = m_window.levels();
+    const Settings& st = m_window.settings();
+    m_editing->setRights(grid::QuoteEditRights(l.admin(), l.manager(), l.sysAdmin(), m_window.viewOnly(),
+                                               st.boolean(Key::CalculateCostFromSellAndMargin)),
+                         st.boolean(Key::AdminIncSearch));
 }
 
 bool QuoteGridWiring::eventFilter(QObject* watched, QEvent* event)

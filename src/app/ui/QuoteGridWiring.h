@@ -8,6 +8,7 @@ class TModDB;
 
 namespace jov::grid {
 class QuoteGrid;
+class QuoteEditController;
 class QuoteGridController;
 class QuoteHeaderControls;
 } // namespace jov::grid
@@ -31,8 +32,10 @@ public:
     grid::QuoteGrid* grid() const { return m_grid; }
     grid::QuoteHeaderControls* header() const { return m_header; }
     grid::QuoteGridController& controller() const { return *m_controller; }
+    grid::QuoteEditController& editing() const { return *m_editing; }
 
 protected:
+    void applyEditRights();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -40,6 +43,7 @@ private:
     grid::QuoteGrid* m_grid;
     grid::QuoteHeaderControls* m_header;
     grid::QuoteGridController* m_controller = nullptr;
+    grid::QuoteEditController* m_editing = nullptr;
     bool m_started = false;
 };
 

@@ -461,6 +461,7 @@ void TfrmMain::applyRights()
 {
     m_menus->applyRights(m_levels, m_viewOnly, m_settings->boolean(Key::AutoCopy));
     updateLevelLabel();
+    emit rightsApplied();
 }
 
 void TfrmMain::setViewOnly(bool viewOnly)

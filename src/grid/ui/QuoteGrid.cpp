@@ -357,8 +357,7 @@ void QuoteGrid::showHoverNotes(bool timesNotesShown)
     const QString notes = m_source->text(row, m_notesField);
     if (notes.isEmpty())
         return;
-    if (!m_notes)
-        m_notes = new NotesBox(window());
+    ensureNotesBox();
     const int name = m_columns.column(m_projectColumn).field;
     m_notes->showAt(name >= 0 ? m_source->text(row, name) : QString(), notes, m_hoverGlobal);
 }
@@ -367,6 +366,13 @@ void QuoteGrid::hideNotes()
 {
     if (m_notes)
         m_notes->hide();
+}
+
+NotesBox* QuoteGrid::ensureNotesBox()
+{
+    if (!m_notes)
+        m_notes = new NotesBox(window());
+    return m_notes.data();
 }
 
 } // namespace jov::grid

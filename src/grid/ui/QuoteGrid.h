@@ -96,6 +96,7 @@ public:
     // (when the hover timer fires) shows the notes of a "Project Name" cell.
     void showHoverNotes(bool timesNotesShown);
     NotesBox* notesBox() const { return m_notes.data(); }
+    NotesBox* ensureNotesBox();
     void hideNotes();
 
 signals:
