@@ -255,7 +255,8 @@ void QuoteEditController::postQuote(qint64 id)
             m_grid.view().setFocusedEntry(0);
         return;
     }
-    postMessage(msg::RestorePosition, focusedId(), m_grid.view().topEntry());
+    // After "Add Quote" the new quote is the one to show, whatever the requery left focused.
+    postMessage(msg::RestorePosition, std::exchange(m_addedId, 0), m_grid.view().topEntry());
     postMessage(msg::FocusGrid);
 }
 
@@ -528,6 +529,7 @@ void QuoteEditController::addQuote()
     }
     if (extend)
         m_view.setToQuietly(today);
+    m_addedId = id;
     if (changed) {
         postMessage(msg::Requery, id);
     } else {

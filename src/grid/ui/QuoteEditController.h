@@ -110,6 +110,7 @@ private:
     qint64 m_notesReturnId = 0;
     QString m_notesText;
     bool m_whseMoved = false;
+    qint64 m_addedId = 0;
 
     QMenu* m_menu = nullptr;
     QMenu* m_winStatusMenu = nullptr;
