@@ -115,11 +115,12 @@ std::vector<int> GridLayoutPlan::ranks(int level) const
 
 void GridLayoutPlan::buildOrder(const std::vector<std::vector<int>>& ranks)
 {
-    const int n = m_source->rowCount();
-    m_order.resize(n);
+    m_order.resize(m_source->rowCount());
     std::iota(m_order.begin(), m_order.end(), 0);
+    if (m_rowFilter)
+        std::erase_if(m_order, [this](int row) { return !m_rowFilter(row); });
 
-    std::vector<int> sorted(n);
+    std::vector<int> sorted(m_order.size());
     for (int level = levelCount() - 1; level >= 0; --level) {
         const std::vector<int>& rank = ranks[level];
         const int buckets = rank.empty() ? 1 : *std::max_element(rank.begin(), rank.end()) + 2;

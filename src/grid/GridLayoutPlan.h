@@ -97,6 +97,11 @@ public:
     void setGroupTextHook(GroupTextHook hook) { m_groupText = std::move(hook); }
     void setGroupStyleHook(GroupStyleHook hook) { m_groupStyle = std::move(hook); }
 
+    // Rows the filter refuses are left out of the groups, the summaries and the plan (takes
+    // effect on rebuild()).
+    using RowFilter = std::function<bool(int row)>;
+    void setRowFilter(RowFilter filter) { m_rowFilter = std::move(filter); }
+
     void rebuild();
     void replan();
 
@@ -149,6 +154,7 @@ private:
     GridRowSource* m_source = nullptr;
     GridColumns* m_columns = nullptr;
     NullValueHook m_nullHook;
+    RowFilter m_rowFilter;
     GroupTextHook m_groupText;
     GroupStyleHook m_groupStyle;
 
