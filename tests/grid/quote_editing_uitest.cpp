@@ -1,13 +1,16 @@
 #include "data/ChangeCounter.h"
 #include "data/QuoteRules.h"
+#include "grid/ui/GridFilterBar.h"
 #include "grid/ui/NotesBox.h"
 #include "grid/ui/QuoteEditController.h"
 #include "quotegrid_fixture.h"
 #include "rules/rules_fake_context.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QCheckBox>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -213,4 +216,41 @@ TEST(QuoteEditing, NotesBoxWritesBackOnDone)
     f.editing->openNotes();
     EXPECT_TRUE(box->memo()->isReadOnly());
     EXPECT_EQ(box->memo()->toPlainText(), QStringLiteral("call back"));
+}
+
+TEST(QuoteGridFilter, FooterAndBarFollowTheFilter)
+{
+    jov::grid::test::QuoteGridFixture f;
+    f.start();
+    const int sell = f.col("colQFabSell");
+    const double all = f.plan().summary(-1, sell).sum;
+    EXPECT_DOUBLE_EQ(all, 1000);
+    f.target.seen.clear();
+
+    GridFilter filter;
+    filter.set({QStringLiteral("Project Name"),
+                QStringLiteral("Project Name"),
+                GridFieldKind::Text,
+                GridFilterOp::Contains,
+                {QStringLiteral("project 1")}});
+    f.grid->setFilter(filter);
+    f.target.run();
+    EXPECT_EQ(f.target.count(msg::RestorePosition), 1);
+    QStringList records;
+    for (const QString& line : f.lines())
+        if (line == QLatin1String("1") || line == QLatin1String("10") || line.toInt() > 0)
+            records << line;
+    EXPECT_EQ(records, QStringList({"10", "1"})) << f.lines().join(' ').toStdString();
+    EXPECT_DOUBLE_EQ(f.plan().summary(-1, sell).sum, 125) << "the footer counts the rows shown";
+    ASSERT_TRUE(f.grid->filterBar()->isVisibleTo(&f.window));
+    EXPECT_EQ(f.grid->filterBar()->text(), QStringLiteral("(Project Name contains \"project 1\")"));
+
+    // The bar's box switches it off and on; its button clears it.
+    f.grid->filterBar()->activeBox()->click();
+    EXPECT_DOUBLE_EQ(f.plan().summary(-1, sell).sum, all);
+    f.grid->filterBar()->activeBox()->click();
+    EXPECT_DOUBLE_EQ(f.plan().summary(-1, sell).sum, 125);
+    f.grid->filterBar()->clearButton()->click();
+    EXPECT_DOUBLE_EQ(f.plan().summary(-1, sell).sum, all);
+    EXPECT_FALSE(f.grid->filterBar()->isVisibleTo(&f.window));
 }
