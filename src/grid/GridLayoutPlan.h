@@ -104,6 +104,10 @@ public:
 
     void rebuild();
     void replan();
+    // One row's values changed: when it stays in its groups and on the same side of the row
+    // filter, only the summaries are computed again and true is returned; otherwise nothing
+    // is done and the caller rebuilds.
+    bool refreshRow(int row);
 
     // Footer switches (take effect on replan()).
     void setGridFooterShown(bool on) { m_gridFooter = on; }
@@ -177,6 +181,11 @@ private:
     bool m_gridFooter = true;
     std::vector<GridPlanEntry> m_entries;
     std::vector<int> m_entryOfRow;
+    // What each shown row adds to each summary slot (NaN: nothing), so that a posted row
+    // changes the summaries by its difference alone.
+    std::vector<double> m_contribution; // slot-major: slot * rowCount + row
+    double contributionOf(int row, int slot) const;
+    void updateTexts(int owner);
     std::vector<int> m_entryOfGroup;
 };
 

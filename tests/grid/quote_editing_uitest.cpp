@@ -72,6 +72,16 @@ TEST(QuoteEditing, TypedCellsArePostedThroughTheRulesAndCounted)
                      1000)
         << "the grid's rows hold the posted values";
     EXPECT_EQ(f.changeCount(), before + 2) << "one count per post";
+    // The posted row changed the footers by its difference: the same figures a full rebuild gives.
+    const int sell = f.col("colQFabSell");
+    const int week = f.plan().groupOfRow(f.grid->source()->rowOfKey(9), 0);
+    const double total = f.plan().summary(-1, sell).sum;
+    const double weekTotal = f.plan().summary(week, sell).sum;
+    EXPECT_DOUBLE_EQ(total, 2000);
+    f.grid->reload();
+    EXPECT_DOUBLE_EQ(f.plan().summary(-1, sell).sum, total);
+    EXPECT_DOUBLE_EQ(f.plan().summary(f.plan().groupOfRow(f.grid->source()->rowOfKey(9), 0), sell).sum,
+                     weekTotal);
 
     // Typing a differential recomputes the winning bid from the overall sell.
     ASSERT_TRUE(h.commitEdit(f.grid->source()->rowOfKey(9), f.col("colWinDifDollar"), 100.0));

@@ -99,7 +99,12 @@ void QuoteGrid::setDataset(data::Dataset* quotes)
         m_source = std::make_unique<QuoteViewSource>(quotes);
         const auto follow = [this] { reload(); };
         connect(quotes, &data::Dataset::reset, this, follow);
-        connect(quotes, &data::Dataset::rowChanged, this, follow);
+        connect(quotes, &data::Dataset::rowChanged, this, [this](int row) {
+            if (m_source && row >= 0 && row < m_source->rowCount())
+                m_view->refreshRow(row);
+            else
+                reload();
+        });
         connect(quotes, &data::Dataset::rowInserted, this, follow);
         connect(quotes, &data::Dataset::rowRemoved, this, follow);
         connect(quotes, &QObject::destroyed, this, [this] {
