@@ -1,4 +1,5 @@
 #include "grid/QuoteAddPlan.h"
+#include "grid/QuoteDetailsMargins.h"
 #include "grid/QuoteEditRights.h"
 #include "grid/QuoteValueText.h"
 
@@ -165,4 +166,27 @@ TEST(QuoteAddPlan, ProposedDateQuestionAndRange)
     EXPECT_FALSE(QuoteAddPlan::outOfRange(QDateTime(today.addDays(1), QTime(0, 0)), from, today));
     EXPECT_TRUE(QuoteAddPlan::outOfRange(QDateTime(today.addDays(1), QTime(0, 1)), from, today));
     EXPECT_TRUE(QuoteAddPlan::outOfRange(QDateTime(from.addDays(-1), QTime(23, 0)), from, today));
+}
+
+TEST(QuoteDetailsMargins, LiveMarginsAndTheZeroRule)
+{
+    const struct
+    {
+        const char *fabCost, *fabSell, *looseCost, *looseSell;
+        const char *fab, *loose, *overall;
+    } cases[] = {
+        {"750", "1000", "", "", "25.0", "0", "25.0"},
+        {"500", "0", "", "", "0", "0", "0"}, // no fab sell: "0" whatever the cost
+        {"1,000", "1,000", "50", "100", "0", "50.0", "4.5"},
+        {"", "", "", "", "0", "0", "0"},
+        {"1200", "1000", "", "", "-20.0", "0", "-20.0"},
+        {"abc", "200", "", "", "100.0", "0", "100.0"},
+    };
+    for (const auto& c : cases) {
+        const QuoteDetailsMargins m =
+            QuoteDetailsMargins::from(c.fabCost, c.fabSell, c.looseCost, c.looseSell);
+        EXPECT_EQ(m.fab, QLatin1String(c.fab)) << c.fabCost << "/" << c.fabSell;
+        EXPECT_EQ(m.loose, QLatin1String(c.loose)) << c.looseCost << "/" << c.looseSell;
+        EXPECT_EQ(m.overall, QLatin1String(c.overall)) << c.fabCost << "/" << c.fabSell;
+    }
 }

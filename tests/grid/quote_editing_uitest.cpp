@@ -3,11 +3,14 @@
 #include "grid/ui/GridFilterBar.h"
 #include "grid/ui/NotesBox.h"
 #include "grid/ui/QuoteEditController.h"
+#include "grid/ui/TfrmJOV.h"
 #include "quotegrid_fixture.h"
 #include "rules/rules_fake_context.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -263,4 +266,30 @@ TEST(QuoteGridFilter, FooterAndBarFollowTheFilter)
     f.grid->filterBar()->clearButton()->click();
     EXPECT_DOUBLE_EQ(f.plan().summary(-1, sell).sum, all);
     EXPECT_FALSE(f.grid->filterBar()->isVisibleTo(&f.window));
+}
+
+TEST(QuoteDetailsWindow, NowOnCompletedThenDoneWritesTheCompletion)
+{
+    jov::grid::test::QuoteGridFixture f;
+    TfrmJOV form(*f.db, 9);
+    EXPECT_EQ(form.width(), TfrmJOV::kWidth);
+    EXPECT_EQ(form.edit(QStringLiteral("edtQFabSell"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.marginLabel(QStringLiteral("lblQFabPercent"))->text(), QStringLiteral("0"));
+    form.edit(QStringLiteral("edtQFabCost"))->setText(QStringLiteral("750"));
+    form.edit(QStringLiteral("edtQFabSell"))->setText(QStringLiteral("1000"));
+    emit form.edit(QStringLiteral("edtQFabSell"))->editingFinished();
+    EXPECT_EQ(form.marginLabel(QStringLiteral("lblQFabPercent"))->text(), QStringLiteral("25.0"));
+    EXPECT_EQ(form.marginLabel(QStringLiteral("lblQOverallPercent"))->text(), QStringLiteral("25.0"));
+    EXPECT_EQ(form.nowButton(QStringLiteral("QuoteCompleted"))->toolTip(),
+              QStringLiteral("Press here to send just the Header data to the Tarnwell program"));
+    form.nowButton(QStringLiteral("QuoteCompleted"))->click();
+    form.accept();
+    EXPECT_FALSE(form.adsOther().isOpen());
+    const auto stored = [&](const char* field) {
+        return f.db->scalar(
+            QStringLiteral("SELECT \"%1\" FROM \"JobHeader\" WHERE \"ID\" = 9").arg(QLatin1String(field)));
+    };
+    EXPECT_EQ(stored("QuoteCompleted").toDateTime(), QDateTime(QDate(2014, 3, 20), QTime(10, 0)));
+    EXPECT_DOUBLE_EQ(stored("QFabSell").toDouble(), 1000);
+    EXPECT_EQ(stored("Project Name").toString(), QStringLiteral("Project 9")) << "untouched fields stay";
 }

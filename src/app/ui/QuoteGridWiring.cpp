@@ -1,12 +1,15 @@
 #include "app/ui/QuoteGridWiring.h"
 
+#include "app/MainTimers.h"
 #include "app/Settings.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/TfrmMain.h"
 #include "data/ModDB.h"
 #include "grid/QuoteStyleTable.h"
 #include "grid/QuoteEditRights.h"
+#include "grid/QuoteEditor.h"
 #include "grid/ui/QuoteEditController.h"
+#include "grid/ui/TfrmJOV.h"
 #include "grid/ui/QuoteGrid.h"
 #include "grid/ui/QuoteGridController.h"
 #include "grid/ui/QuoteHeaderControls.h"
@@ -60,8 +63,22 @@ QuoteGridWiring::QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWir
     eh.userName = [&window] { return window.userName(); };
     eh.location = [&db] { return db.currentCode(); };
     eh.connectionOpen = [&db] { return db.jobOpen(); };
+    eh.details = [this, &db] { showDetails(db); };
     m_editing->setHooks(std::move(eh));
     m_editing->registerOn(window.messages());
+    window.messages().setHandler(msg::RequeryKeepRow, [this](const MessageEvent&) {
+        m_controller->messages().requeryAt(m_grid->view().focusedKey() > 0 ? m_grid->view().focusedKey() : 0);
+    });
+    window.messages().setHandler(msg::TimersOnOff, [&window](const MessageEvent& m) {
+        if (m.wParam() != 0)
+            window.timers().timersOnUnlessSuspended();
+        else
+            window.timers().timersOff();
+    });
+    window.messages().setHandler(msg::RestoreCursor, [](const MessageEvent&) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    });
     applyEditRights();
     connect(&window, &TfrmMain::rightsApplied, this, &QuoteGridWiring::applyEditRights);
 
@@ -80,6 +97,33 @@ QuoteGridWiring::~QuoteGridWiring()
         m_window.messages().removeHandler(number);
     for (int number : grid::QuoteEditController::numbers())
         m_window.messages().removeHandler(number);
+}
+
+void QuoteGridWiring::showDetails(data::TModDB& db)
+{
+    const qint64 id = m_grid->view().focusedKey();
+    if (id <= 0 || !db.jobOpen() || !db.adsJob.connection())
+        return;
+    m_window.timers().timersOff();
+    {
+        grid::TfrmJOV form(*db.adsJob.connection(), id, &m_window);
+        form.move(m_window.geometry().center() - QPoint(form.width() / 2, form.height() / 2));
+        form.exec();
+    }
+    if (m_window.isClosing())
+        return;
+    // The window wrote the quote itself: read it again before the rules run on it, so that
+    // they derive from what it holds now and not from the grid's older copy.
+    db.adsJob.refresh();
+    grid::QuoteEditor editor(db.adsJob);
+    if (editor.locate(id)) {
+        if (!db.adsJob.isEditing())
+            db.adsJob.edit();
+        editor.postPending();
+    }
+    postMessage(msg::RequeryKeepRow);
+    postMessage(msg::TimersOnOff, 1);
+    postMessage(msg::RestoreCursor);
 }
 
 void QuoteGridWiring::applyEditRights()

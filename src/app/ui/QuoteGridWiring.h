@@ -36,6 +36,9 @@ public:
 
 protected:
     void applyEditRights();
+    // "JOV details": the details window for the focused quote, then the quote posted through
+    // the rules and the grid requeried.
+    void showDetails(data::TModDB& db);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
