@@ -5,11 +5,11 @@
 //
 //   bench_quote_edit_grid [--quotes N] [--runs N]
 #include "BenchSupport.h"
-#include "app/util/Messages.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "base/Messages.h"
 #include "data/QuoteRules.h"
 #include "data/QuoteRulesContext.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 #include "grid/QuoteEditor.h"
 #include "grid/QuoteViewState.h"
 #include "grid/ui/QuoteGrid.h"
@@ -26,11 +26,10 @@
 #include <vector>
 
 using namespace jov;
-using namespace jov::grid;
 
 namespace {
 
-struct BenchRules : data::QuoteRulesContext
+struct BenchRules : QuoteRulesContext
 {
     bool costFromSellAndMargin() const override { return false; }
     bool bulkMode() const override { return true; }
@@ -97,12 +96,12 @@ int main(int argc, char** argv)
     if (!fill(file, quoteCount))
         return 1;
 
-    data::Connection connection(QStringLiteral("bench"));
-    connection.setInfo(data::ConnectionInfo::sqliteFile(file));
+    Connection connection(QStringLiteral("bench"));
+    connection.setInfo(ConnectionInfo::sqliteFile(file));
     connection.open();
-    data::Dataset quotes(&connection);
+    Dataset quotes(&connection);
     BenchRules rules;
-    data::QuoteRules::install(quotes, rules);
+    QuoteRules::install(quotes, rules);
 
     QuoteViewState state;
     state.setFrom(QDate(1900, 1, 1));

@@ -1,16 +1,16 @@
 #include "grid/GridFilter.h"
 
-#include "app/util/DayNumber.h"
-#include "data/Dialect.h"
-#include "data/FieldValue.h"
+#include "bandgrid/GridText.h"
+#include "base/DayNumber.h"
 #include "data/Schema.h"
-#include "grid/GridText.h"
+#include "db/Dialect.h"
+#include "db/FieldValue.h"
 
 #include <QDateTime>
 
 #include <cmath>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -28,7 +28,7 @@ Operand operandOf(GridFieldKind kind, const QVariant& v)
     switch (kind) {
     case GridFieldKind::Date: {
         double d = days::kEmptyDate;
-        data::FieldValue::toDayNumber(v, &d);
+        FieldValue::toDayNumber(v, &d);
         o.number = d;
         o.hasTime = v.typeId() != QMetaType::QDate && d != std::floor(d);
         break;
@@ -50,7 +50,7 @@ QString valueText(GridFieldKind kind, const QVariant& v)
 {
     if (kind == GridFieldKind::Date) {
         double d = 0;
-        if (!data::FieldValue::toDayNumber(v, &d))
+        if (!FieldValue::toDayNumber(v, &d))
             return QString();
         return d == std::floor(d) ? GridText::date(d) : GridText::dateTime(d);
     }
@@ -92,7 +92,7 @@ QVariant bound(GridFieldKind kind, const QVariant& v)
 {
     if (kind == GridFieldKind::Date) {
         double d = 0;
-        if (data::FieldValue::toDayNumber(v, &d))
+        if (FieldValue::toDayNumber(v, &d))
             return days::toDateTime(d);
         return QVariant();
     }
@@ -245,7 +245,7 @@ QString GridFilter::text() const
     return parts.join(QStringLiteral(" AND "));
 }
 
-bool GridFilter::sqlCondition([[maybe_unused]] const data::Dialect& dialect, Sql* sql, QString* error) const
+bool GridFilter::sqlCondition([[maybe_unused]] const Dialect& dialect, Sql* sql, QString* error) const
 {
     *sql = Sql();
     if (!filters())
@@ -260,7 +260,7 @@ bool GridFilter::sqlCondition([[maybe_unused]] const data::Dialect& dialect, Sql
             *error = QStringLiteral("\"%1\" is no quote column.").arg(c.field);
             return false;
         }
-        const QString q = data::Dialect::quote(column);
+        const QString q = Dialect::quote(column);
         const auto needs = [&](int n) {
             if (c.values.size() >= n)
                 return true;
@@ -355,4 +355,4 @@ bool GridFilter::sqlCondition([[maybe_unused]] const data::Dialect& dialect, Sql
     return true;
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/GridRowSource.h"
+#include "bandgrid/GridRowSource.h"
 
 #include <QString>
 #include <QVariant>
@@ -8,11 +8,11 @@
 #include <functional>
 #include <vector>
 
-namespace jov::data {
+namespace jov {
 class Dialect;
 }
 
-namespace jov::grid {
+namespace jov {
 
 enum class GridFilterOp { Equal, NotEqual, Less, Greater, Between, Contains, Blank, NotBlank, OneOf };
 
@@ -60,7 +60,7 @@ public:
         QString condition; // "" when the filter does not filter
         QVariantList params;
     };
-    bool sqlCondition(const data::Dialect& dialect, Sql* sql, QString* error) const;
+    bool sqlCondition(const Dialect& dialect, Sql* sql, QString* error) const;
 
     static QString opText(GridFilterOp op);
 
@@ -69,4 +69,4 @@ private:
     bool m_active = true;
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,16 +1,16 @@
 #include "grid/QuoteAddPlan.h"
 
-#include "app/util/DayNumber.h"
-#include "data/FieldValue.h"
-#include "grid/GridText.h"
+#include "bandgrid/GridText.h"
+#include "base/DayNumber.h"
+#include "db/FieldValue.h"
 
-namespace jov::grid {
+namespace jov {
 
 QVariant QuoteAddPlan::proposedDate(bool gridEmpty, const QVariant& focusedPrimary, const QDate& today,
                                     const QDate& from, const QDate& to)
 {
     if (!gridEmpty)
-        return data::FieldValue::isNull(focusedPrimary) ? QVariant() : focusedPrimary;
+        return FieldValue::isNull(focusedPrimary) ? QVariant() : focusedPrimary;
     const QDate day = (today > to || today < from) ? to : today;
     return QDateTime(day, QTime(0, 0));
 }
@@ -18,7 +18,7 @@ QVariant QuoteAddPlan::proposedDate(bool gridEmpty, const QVariant& focusedPrima
 QString QuoteAddPlan::proposedText(const QVariant& proposed)
 {
     double day = 0;
-    if (!data::FieldValue::toDayNumber(proposed, &day))
+    if (!FieldValue::toDayNumber(proposed, &day))
         return kUnassigned;
     return GridText::date(day);
 }
@@ -43,9 +43,9 @@ QString QuoteAddPlan::includeTurnedOnText(const QString& optionCaption)
 bool QuoteAddPlan::outOfRange(const QVariant& value, const QDate& from, const QDate& to)
 {
     double day = 0;
-    if (!data::FieldValue::toDayNumber(value, &day))
+    if (!FieldValue::toDayNumber(value, &day))
         return true;
     return day > days::fromDate(to) + 1 || day < days::fromDate(from);
 }
 
-} // namespace jov::grid
+} // namespace jov

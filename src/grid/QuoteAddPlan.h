@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace jov::grid {
+namespace jov {
 
 // The decisions of "Add Quote" that do not need a window: the date proposed for the primary
 // date field, the question asked about it, and whether the answer puts the new quote outside
@@ -34,4 +34,4 @@ public:
     static bool outOfRange(const QVariant& value, const QDate& from, const QDate& to);
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -36,4 +36,4 @@ QuoteDetailsMargins QuoteDetailsMargins::from(const QString& fabCost, const QStr
     return m;
 }
 
-} // namespace jov::grid
+} // namespace jov

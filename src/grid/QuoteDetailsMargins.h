@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace jov::grid {
+namespace jov {
 
 // The quote details window's live margins, from the texts typed into its four cost and sell
 // editors: "Fab %", "Loose %" and "Overall %".
@@ -18,4 +18,4 @@ struct QuoteDetailsMargins
     static QString marginText(double percent);
 };
 
-} // namespace jov::grid
+} // namespace jov

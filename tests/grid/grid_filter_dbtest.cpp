@@ -1,13 +1,12 @@
-#include "data/Dataset.h"
+#include "bandgrid/DatasetRowSource.h"
 #include "data/Schema.h"
-#include "grid/DatasetRowSource.h"
+#include "db/Dataset.h"
 #include "grid/GridFilter.h"
 #include "support/DbFixture.h"
 
 #include <QDateTime>
 
 using namespace jov;
-using namespace jov::grid;
 
 namespace {
 
@@ -60,7 +59,7 @@ protected:
     // The IDs the filter lets through in the grid, and those its SQL condition selects.
     std::pair<QList<qint64>, QList<qint64>> both(const GridFilter& filter)
     {
-        data::Dataset all(&db());
+        Dataset all(&db());
         all.setStatement(selectAll(QString()));
         all.open();
         DatasetRowSource source(&all);
@@ -73,7 +72,7 @@ protected:
         GridFilter::Sql sql;
         QString error;
         EXPECT_TRUE(filter.sqlCondition(db().dialect(), &sql, &error)) << error.toStdString();
-        data::Dataset selected(&db());
+        Dataset selected(&db());
         selected.setStatement(selectAll(sql.condition), sql.params);
         selected.open();
         QList<qint64> bound;

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
-using namespace jov::grid;
 
 namespace {
 
@@ -97,7 +96,6 @@ TEST(QuoteEditRights, FieldsCommandsAndSearch)
 
 TEST(QuoteValueText, ReadsTheGridsForms)
 {
-    using data::FieldKind;
     const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
     const struct
     {

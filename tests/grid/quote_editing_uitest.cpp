@@ -1,11 +1,11 @@
 #include "data/ChangeCounter.h"
 #include "data/QuoteRules.h"
+#include "data/rules_fake_context.h"
 #include "grid/ui/GridFilterBar.h"
 #include "grid/ui/NotesBox.h"
 #include "grid/ui/QuoteEditController.h"
 #include "grid/ui/TfrmJOV.h"
 #include "quotegrid_fixture.h"
-#include "rules/rules_fake_context.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QCheckBox>
@@ -18,12 +18,11 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
-using namespace jov::grid;
 
 namespace {
 
 // The quote grid with its editing, for an Admin unless told otherwise.
-struct EditingFixture : jov::grid::test::QuoteGridFixture
+struct EditingFixture : jov::test::QuoteGridFixture
 {
     FakeRulesContext rules;
     jov::test::ScriptedPrompt prompt;
@@ -31,7 +30,7 @@ struct EditingFixture : jov::grid::test::QuoteGridFixture
 
     EditingFixture()
     {
-        data::QuoteRules::install(quotes, rules);
+        QuoteRules::install(quotes, rules);
         editing = std::make_unique<QuoteEditController>(*grid, *controller, &window);
         QuoteEditController::Hooks h;
         h.userName = [] { return QStringLiteral("Pat"); };
@@ -51,7 +50,7 @@ struct EditingFixture : jov::grid::test::QuoteGridFixture
     }
     void focus(qint64 id) { ASSERT_TRUE(view().locateKey(id)); }
     QAction* action(QMenu* menu, const char* name) { return menu->findChild<QAction*>(QLatin1String(name)); }
-    qint64 changeCount() { return data::ChangeCounter::read(*db); }
+    qint64 changeCount() { return ChangeCounter::read(*db); }
 };
 
 } // namespace
@@ -233,7 +232,7 @@ TEST(QuoteEditing, NotesBoxWritesBackOnDone)
 
 TEST(QuoteGridFilter, FooterAndBarFollowTheFilter)
 {
-    jov::grid::test::QuoteGridFixture f;
+    jov::test::QuoteGridFixture f;
     f.start();
     const int sell = f.col("colQFabSell");
     const double all = f.plan().summary(-1, sell).sum;
@@ -270,7 +269,7 @@ TEST(QuoteGridFilter, FooterAndBarFollowTheFilter)
 
 TEST(QuoteDetailsWindow, NowOnCompletedThenDoneWritesTheCompletion)
 {
-    jov::grid::test::QuoteGridFixture f;
+    jov::test::QuoteGridFixture f;
     TfrmJOV form(*f.db, 9);
     EXPECT_EQ(form.width(), TfrmJOV::kWidth);
     EXPECT_EQ(form.edit(QStringLiteral("edtQFabSell"))->text(), QStringLiteral("0"));

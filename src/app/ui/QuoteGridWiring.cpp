@@ -1,18 +1,18 @@
 #include "app/ui/QuoteGridWiring.h"
 
-#include "app/MainTimers.h"
-#include "app/Settings.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/TfrmMain.h"
+#include "base/MainTimers.h"
+#include "base/Settings.h"
 #include "data/ModDB.h"
-#include "grid/QuoteStyleTable.h"
 #include "grid/QuoteEditRights.h"
 #include "grid/QuoteEditor.h"
+#include "grid/QuoteStyleTable.h"
 #include "grid/ui/QuoteEditController.h"
-#include "grid/ui/TfrmJOV.h"
 #include "grid/ui/QuoteGrid.h"
 #include "grid/ui/QuoteGridController.h"
 #include "grid/ui/QuoteHeaderControls.h"
+#include "grid/ui/TfrmJOV.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -22,11 +22,11 @@
 
 namespace jov {
 
-QuoteGridWiring::QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWiring& data)
+QuoteGridWiring::QuoteGridWiring(TModDB& db, TfrmMain& window, MainDataWiring& data)
     : m_window(window),
-      m_grid(new grid::QuoteGrid(
-          nullptr, grid::QuoteStyleTable([&window](Key k) { return window.settings().integer(k); }))),
-      m_header(new grid::QuoteHeaderControls(window.headerBar()))
+      m_grid(
+          new QuoteGrid(nullptr, QuoteStyleTable([&window](Key k) { return window.settings().integer(k); }))),
+      m_header(new QuoteHeaderControls(window.headerBar()))
 {
     m_grid->setDataset(&db.adsJob);
     m_grid->setPostingCheck([&db] { return db.adsJob.isPosting(); });
@@ -36,7 +36,7 @@ QuoteGridWiring::QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWir
     if (auto* bar = qobject_cast<QBoxLayout*>(window.headerBar()->layout()))
         bar->insertWidget(0, m_header);
 
-    grid::QuoteGridContext c;
+    QuoteGridContext c;
     c.quotes = [&db] { return &db.adsJob; };
     c.connectionOpen = [&db] { return db.jobOpen(); };
     c.location = [&db] { return db.currentCode(); };
@@ -46,20 +46,20 @@ QuoteGridWiring::QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWir
         if (window.startup().developerMode)
             QApplication::clipboard()->setText(statement);
     };
-    m_controller = new grid::QuoteGridController(*m_grid, *m_header, &window, std::move(c), this);
+    m_controller = new QuoteGridController(*m_grid, *m_header, &window, std::move(c), this);
     m_controller->registerMessages(window.messages());
     m_controller->setHoverTimer(window.timers().HoverTimer);
     m_controller->start(window.settings());
 
     // One settings object for the whole window: what the view options say is there at once,
     // and the window writes it when it closes.
-    connect(m_controller, &grid::QuoteGridController::viewStateChanged, this,
+    connect(m_controller, &QuoteGridController::viewStateChanged, this,
             [this] { m_controller->store(m_window.settings()); });
     connect(&window, &TfrmMain::closing, this, [this] { m_controller->store(m_window.settings()); });
     window.installEventFilter(this);
 
-    m_editing = new grid::QuoteEditController(*m_grid, *m_controller, &window, this);
-    grid::QuoteEditController::Hooks eh;
+    m_editing = new QuoteEditController(*m_grid, *m_controller, &window, this);
+    QuoteEditController::Hooks eh;
     eh.userName = [&window] { return window.userName(); };
     eh.location = [&db] { return db.currentCode(); };
     eh.connectionOpen = [&db] { return db.jobOpen(); };
@@ -93,20 +93,20 @@ QuoteGridWiring::QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWir
 QuoteGridWiring::~QuoteGridWiring()
 {
     // The window may outlive this object: its messages no longer reach the grid's handlers.
-    for (int number : grid::QuoteGridMessages::numbers())
+    for (int number : QuoteGridMessages::numbers())
         m_window.messages().removeHandler(number);
-    for (int number : grid::QuoteEditController::numbers())
+    for (int number : QuoteEditController::numbers())
         m_window.messages().removeHandler(number);
 }
 
-void QuoteGridWiring::showDetails(data::TModDB& db)
+void QuoteGridWiring::showDetails(TModDB& db)
 {
     const qint64 id = m_grid->view().focusedKey();
     if (id <= 0 || !db.jobOpen() || !db.adsJob.connection())
         return;
     m_window.timers().timersOff();
     {
-        grid::TfrmJOV form(*db.adsJob.connection(), id, &m_window);
+        TfrmJOV form(*db.adsJob.connection(), id, &m_window);
         form.move(m_window.geometry().center() - QPoint(form.width() / 2, form.height() / 2));
         form.exec();
     }
@@ -115,7 +115,7 @@ void QuoteGridWiring::showDetails(data::TModDB& db)
     // The window wrote the quote itself: read it again before the rules run on it, so that
     // they derive from what it holds now and not from the grid's older copy.
     db.adsJob.refresh();
-    grid::QuoteEditor editor(db.adsJob);
+    QuoteEditor editor(db.adsJob);
     if (editor.locate(id)) {
         if (!db.adsJob.isEditing())
             db.adsJob.edit();
@@ -130,8 +130,8 @@ void QuoteGridWiring::applyEditRights()
 {
     const AdminLevels& l = m_window.levels();
     const Settings& st = m_window.settings();
-    m_editing->setRights(grid::QuoteEditRights(l.admin(), l.manager(), l.sysAdmin(), m_window.viewOnly(),
-                                               st.boolean(Key::CalculateCostFromSellAndMargin)),
+    m_editing->setRights(QuoteEditRights(l.admin(), l.manager(), l.sysAdmin(), m_window.viewOnly(),
+                                         st.boolean(Key::CalculateCostFromSellAndMargin)),
                          st.boolean(Key::AdminIncSearch));
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/AdminLevels.h"
-#include "app/InstallSettings.h"
-#include "app/MainTimers.h"
-#include "app/MessageDispatcher.h"
-#include "app/Settings.h"
-#include "app/StartupInfo.h"
 #include "app/ui/MainWindowHooks.h"
 #include "app/ui/TfrmSplash.h"
+#include "base/AdminLevels.h"
+#include "base/InstallSettings.h"
+#include "base/MainTimers.h"
+#include "base/MessageDispatcher.h"
+#include "base/Settings.h"
+#include "base/StartupInfo.h"
 
 #include <QPointer>
 #include <QWidget>

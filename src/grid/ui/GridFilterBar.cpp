@@ -8,7 +8,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
-namespace jov::grid {
+namespace jov {
 
 GridFilterBar::GridFilterBar(QWidget* parent)
     : QWidget(parent), m_active(new QCheckBox(this)), m_text(new QLabel(this)), m_clear(new QToolButton(this))
@@ -42,4 +42,4 @@ QString GridFilterBar::text() const
     return m_text->text();
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -6,7 +6,7 @@ class QCheckBox;
 class QLabel;
 class QToolButton;
 
-namespace jov::grid {
+namespace jov {
 
 class GridFilter;
 
@@ -33,4 +33,4 @@ private:
     QToolButton* m_clear;
 };
 
-} // namespace jov::grid
+} // namespace jov

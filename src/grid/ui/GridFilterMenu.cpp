@@ -1,9 +1,9 @@
 #include "grid/ui/GridFilterMenu.h"
 
-#include "app/util/DayNumber.h"
-#include "grid/GridColumns.h"
-#include "grid/GridRowSource.h"
-#include "grid/GridText.h"
+#include "bandgrid/GridColumns.h"
+#include "bandgrid/GridRowSource.h"
+#include "bandgrid/GridText.h"
+#include "base/DayNumber.h"
 #include "grid/QuoteValueText.h"
 
 #include <QComboBox>
@@ -16,7 +16,7 @@
 #include <cmath>
 #include <map>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -24,10 +24,10 @@ QVariant readValue(GridFieldKind kind, const QString& text, bool* ok)
 {
     QVariant v;
     QString error;
-    const data::FieldKind k = kind == GridFieldKind::Date      ? data::FieldKind::DateTime
-                              : kind == GridFieldKind::Number  ? data::FieldKind::Real
-                              : kind == GridFieldKind::Boolean ? data::FieldKind::Boolean
-                                                               : data::FieldKind::Text;
+    const FieldKind k = kind == GridFieldKind::Date      ? FieldKind::DateTime
+                        : kind == GridFieldKind::Number  ? FieldKind::Real
+                        : kind == GridFieldKind::Boolean ? FieldKind::Boolean
+                                                         : FieldKind::Text;
     *ok = QuoteValueText::parse(k, text, &v, &error) && (kind == GridFieldKind::Text || v.isValid());
     if (*ok && kind == GridFieldKind::Date && v.toDateTime().time() == QTime(0, 0))
         v = v.toDateTime().date(); // a day without a time stands for the whole day
@@ -144,4 +144,4 @@ void GridFilterMenu::custom()
     emit chosen(c);
 }
 
-} // namespace jov::grid
+} // namespace jov

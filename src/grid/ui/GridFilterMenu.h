@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace jov::grid {
+namespace jov {
 
 class GridRowSource;
 struct GridColumn;
@@ -36,4 +36,4 @@ private:
     GridFilterCondition m_base;
 };
 
-} // namespace jov::grid
+} // namespace jov

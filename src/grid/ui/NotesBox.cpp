@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace jov::grid {
+namespace jov {
 
 NotesBox::NotesBox(QWidget* window)
     : QGroupBox(window), MemoNotes(new QPlainTextEdit(this)),
@@ -85,4 +85,4 @@ bool NotesBox::eventFilter(QObject* watched, QEvent* event)
     return QGroupBox::eventFilter(watched, event);
 }
 
-} // namespace jov::grid
+} // namespace jov

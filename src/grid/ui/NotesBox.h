@@ -5,7 +5,7 @@
 class QPlainTextEdit;
 class QPushButton;
 
-namespace jov::grid {
+namespace jov {
 
 // The notes box `grbNotes` with its memo `MemoNotes`: a quote's notes shown under the
 // pointer inside the window. It stays up after the user clicked into the memo.
@@ -43,4 +43,4 @@ private:
     bool m_clickedInto = false;
 };
 
-} // namespace jov::grid
+} // namespace jov

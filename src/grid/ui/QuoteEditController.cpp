@@ -1,12 +1,12 @@
 #include "grid/ui/QuoteEditController.h"
 
-#include "app/MessageDispatcher.h"
-#include "app/util/Clock.h"
-#include "app/util/Messages.h"
-#include "app/util/Prompt.h"
+#include "base/Clock.h"
+#include "base/MessageDispatcher.h"
+#include "base/Messages.h"
+#include "base/Prompt.h"
 #include "data/ChangeCounter.h"
-#include "data/Dataset.h"
 #include "data/Schema.h"
+#include "db/Dataset.h"
 #include "grid/QuoteAddPlan.h"
 #include "grid/QuoteViewState.h"
 #include "grid/ui/NotesBox.h"
@@ -22,7 +22,7 @@
 
 #include <algorithm>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -79,15 +79,15 @@ QuoteEditController::QuoteEditController(QuoteGrid& grid, QuoteGridController& v
 
 QuoteEditController::~QuoteEditController() = default;
 
-data::Dataset* QuoteEditController::quotes() const
+Dataset* QuoteEditController::quotes() const
 {
-    data::Dataset* ds = m_grid.dataset();
+    Dataset* ds = m_grid.dataset();
     return ds && ds->isOpen() ? ds : nullptr;
 }
 
 QuoteEditor* QuoteEditController::editor()
 {
-    data::Dataset* ds = quotes();
+    Dataset* ds = quotes();
     if (!ds)
         return nullptr;
     if (!m_editor || m_editorOn != ds) {
@@ -189,7 +189,7 @@ bool QuoteEditController::commitCell(int row, int column, const QVariant& value)
     if (id <= 0 || !ed->locate(id))
         return true; // gone meanwhile: nothing to write
     const GridColumn& col = m_grid.columns().column(column);
-    data::Dataset& ds = ed->quotes();
+    Dataset& ds = ed->quotes();
     if (ds.value(col.fieldName) == value)
         return true;
     if (!ds.isEditing())
@@ -298,10 +298,10 @@ void QuoteEditController::recomputeFromPercent(qint64 id)
 
 void QuoteEditController::countChange()
 {
-    data::Dataset* ds = m_grid.dataset();
+    Dataset* ds = m_grid.dataset();
     if (!ds || !ds->connection() || !ds->connection()->isOpen())
         return;
-    const qint64 value = data::ChangeCounter::increment(*ds->connection());
+    const qint64 value = ChangeCounter::increment(*ds->connection());
     if (m_hooks.changeCounted)
         m_hooks.changeCounted(value);
 }
@@ -325,7 +325,7 @@ void QuoteEditController::openNotes()
             notesLeft();
         });
     }
-    const data::Dataset& ds = ed->quotes();
+    const Dataset& ds = ed->quotes();
     box->openForEditing(ds.value(QStringLiteral("Project Name")).toString(),
                         ds.value(QStringLiteral("QNotes")).toString());
     box->memo()->setReadOnly(!m_rights.canChangeNotes());
@@ -423,7 +423,7 @@ QMenu* QuoteEditController::popupMenu()
     int status = 0;
     bool dated = false;
     if (QuoteEditor* ed = editor(); ed && m_focusedAtMenu > 0 && ed->locate(m_focusedAtMenu)) {
-        const data::Dataset& ds = ed->quotes();
+        const Dataset& ds = ed->quotes();
         dated = !ds.isNull(QStringLiteral("QuoteBranchRecd")) && !ds.isNull(QStringLiteral("QuoteCompleted"));
         status = ds.value(QStringLiteral("QWinStatus")).toInt();
     }
@@ -479,7 +479,7 @@ void QuoteEditController::addQuote()
     QuoteEditor* ed = editor();
     if (!ed)
         return;
-    data::Dataset& ds = ed->quotes();
+    Dataset& ds = ed->quotes();
     const QuoteViewState& state = m_view.state();
     BandedGridView& view = m_grid.view();
     view.setUpdatesEnabled(false);
@@ -586,4 +586,4 @@ void QuoteEditController::refresh()
     postMessage(msg::FocusGrid);
 }
 
-} // namespace jov::grid
+} // namespace jov

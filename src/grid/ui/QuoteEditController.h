@@ -18,7 +18,7 @@ namespace jov {
 class MessageDispatcher;
 }
 
-namespace jov::grid {
+namespace jov {
 
 class QuoteGrid;
 class QuoteGridController;
@@ -87,7 +87,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    data::Dataset* quotes() const;
+    Dataset* quotes() const;
     QuoteEditor* editor();
     qint64 focusedId() const;
     void installHooks();
@@ -102,7 +102,7 @@ private:
     Hooks m_hooks;
     QuoteEditRights m_rights;
     std::unique_ptr<QuoteEditor> m_editor;
-    data::Dataset* m_editorOn = nullptr;
+    Dataset* m_editorOn = nullptr;
     bool m_editing = false;
     qint64 m_focusedAtMenu = 0;
     QList<qint64> m_selectedIds;
@@ -116,4 +116,4 @@ private:
     QMenu* m_winStatusMenu = nullptr;
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -3,8 +3,8 @@
 #include "grid/ui/GridFilterBar.h"
 #include "grid/ui/GridFilterMenu.h"
 
-#include "app/util/Messages.h"
-#include "data/Dataset.h"
+#include "base/Messages.h"
+#include "db/Dataset.h"
 #include "grid/QuoteDisplayRules.h"
 #include "grid/QuoteGridColumns.h"
 #include "grid/QuoteViewState.h"
@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -88,7 +88,7 @@ void QuoteGrid::classifyColumns()
     }
 }
 
-void QuoteGrid::setDataset(data::Dataset* quotes)
+void QuoteGrid::setDataset(Dataset* quotes)
 {
     if (m_dataset)
         disconnect(m_dataset, nullptr, this, nullptr);
@@ -98,15 +98,15 @@ void QuoteGrid::setDataset(data::Dataset* quotes)
     if (quotes) {
         m_source = std::make_unique<QuoteViewSource>(quotes);
         const auto follow = [this] { reload(); };
-        connect(quotes, &data::Dataset::reset, this, follow);
-        connect(quotes, &data::Dataset::rowChanged, this, [this](int row) {
+        connect(quotes, &Dataset::reset, this, follow);
+        connect(quotes, &Dataset::rowChanged, this, [this](int row) {
             if (m_source && row >= 0 && row < m_source->rowCount())
                 m_view->refreshRow(row);
             else
                 reload();
         });
-        connect(quotes, &data::Dataset::rowInserted, this, follow);
-        connect(quotes, &data::Dataset::rowRemoved, this, follow);
+        connect(quotes, &Dataset::rowInserted, this, follow);
+        connect(quotes, &Dataset::rowRemoved, this, follow);
         connect(quotes, &QObject::destroyed, this, [this] {
             m_view->setSource(nullptr);
             m_source.reset();
@@ -405,7 +405,8 @@ void QuoteGrid::setFilter(const GridFilter& filter)
 
 void QuoteGrid::openFilterMenu(int column, const QPoint& globalPos)
 {
-    if (!m_source || column < 0 || column >= m_columns.columnCount() || m_columns.column(column).fieldName.isEmpty())
+    if (!m_source || column < 0 || column >= m_columns.columnCount() ||
+        m_columns.column(column).fieldName.isEmpty())
         return;
     auto* menu = new GridFilterMenu(m_columns.column(column), *m_source, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -425,4 +426,4 @@ void QuoteGrid::openFilterMenu(int column, const QPoint& globalPos)
     menu->popup(globalPos);
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "grid/GridColumns.h"
+#include "bandgrid/GridColumns.h"
+#include "bandgrid/ui/BandedGridView.h"
 #include "grid/GridFilter.h"
 #include "grid/QuoteCellStyle.h"
 #include "grid/QuoteFooter.h"
 #include "grid/QuoteStyleTable.h"
 #include "grid/QuoteViewSource.h"
-#include "grid/ui/BandedGridView.h"
 #include "grid/ui/NotesBox.h"
 
 #include <QPointer>
@@ -16,11 +16,8 @@
 #include <memory>
 #include <vector>
 
-namespace jov::data {
+namespace jov {
 class Dataset;
-}
-
-namespace jov::grid {
 
 class QuoteViewState;
 
@@ -44,8 +41,8 @@ public:
     int column(const QString& name) const { return m_columns.columnIndex(name); }
 
     // The quotes dataset (borrowed); the grid follows its opens, closes and posts.
-    void setDataset(data::Dataset* quotes);
-    data::Dataset* dataset() const { return m_dataset; }
+    void setDataset(Dataset* quotes);
+    Dataset* dataset() const { return m_dataset; }
     GridRowSource* source() const { return m_source.get(); }
 
     void setStyles(const QuoteStyleTable& styles);
@@ -141,7 +138,7 @@ private:
     QuoteStyleTable m_styles;
     QuoteFooter m_footer;
     QuoteCellStyle m_cellStyle;
-    data::Dataset* m_dataset = nullptr;
+    Dataset* m_dataset = nullptr;
     std::unique_ptr<QuoteViewSource> m_source;
     std::vector<Rule> m_rules; // per column
     std::function<bool()> m_posting;
@@ -170,4 +167,4 @@ private:
     class GridFilterBar* m_filterBar = nullptr;
 };
 
-} // namespace jov::grid
+} // namespace jov

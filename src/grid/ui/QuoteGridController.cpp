@@ -1,9 +1,9 @@
 #include "grid/ui/QuoteGridController.h"
 
-#include "app/Settings.h"
-#include "app/util/Clock.h"
-#include "app/util/Messages.h"
-#include "data/Dataset.h"
+#include "base/Clock.h"
+#include "base/Messages.h"
+#include "base/Settings.h"
+#include "db/Dataset.h"
 #include "grid/ui/NotesBox.h"
 #include "grid/ui/QuoteGrid.h"
 #include "grid/ui/QuoteHeaderControls.h"
@@ -16,7 +16,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-namespace jov::grid {
+namespace jov {
 
 QuoteGridController::QuoteGridController(QuoteGrid& grid, QuoteHeaderControls& header, QWidget* window,
                                          QuoteGridContext context, QObject* parent)
@@ -83,7 +83,7 @@ void QuoteGridController::setHoverTimer(QTimer* timer)
 
 bool QuoteGridController::quotesOpen() const
 {
-    const data::Dataset* ds = m_messages.quotes();
+    const Dataset* ds = m_messages.quotes();
     return ds && ds->isOpen();
 }
 
@@ -154,7 +154,7 @@ void QuoteGridController::recentLastClicked(bool on)
 
 void QuoteGridController::refreshRange()
 {
-    const data::Dataset* ds = m_messages.quotes();
+    const Dataset* ds = m_messages.quotes();
     if (!ds || !ds->isOpen() || ds->controlsDisabled())
         return;
     const int top = m_grid.view().topEntry();
@@ -316,4 +316,4 @@ void QuoteGridController::hoverTimerFired()
     m_grid.showHoverNotes(m_state.option(ViewOption::ShowTimesNotes));
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -14,9 +14,6 @@ class QTimer;
 namespace jov {
 class MessageDispatcher;
 class Settings;
-} // namespace jov
-
-namespace jov::grid {
 
 class QuoteGrid;
 class QuoteHeaderControls;
@@ -102,4 +99,4 @@ private:
     QPointer<QTimer> m_hoverTimer;
 };
 
-} // namespace jov::grid
+} // namespace jov

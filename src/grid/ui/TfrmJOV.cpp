@@ -1,10 +1,10 @@
 #include "grid/ui/TfrmJOV.h"
 
-#include "app/util/Clock.h"
+#include "bandgrid/ui/GridColour.h"
+#include "bandgrid/ui/GridDateTimeEditor.h"
+#include "base/Clock.h"
 #include "data/Schema.h"
 #include "grid/QuoteDetailsMargins.h"
-#include "grid/ui/GridColour.h"
-#include "grid/ui/GridDateTimeEditor.h"
 
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -58,7 +58,7 @@ QString colourSheet(int colour)
 
 } // namespace
 
-TfrmJOV::TfrmJOV(data::Connection& connection, qint64 id, QWidget* parent)
+TfrmJOV::TfrmJOV(Connection& connection, qint64 id, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_quote(&connection)
 {
     setObjectName(QStringLiteral("frmJOV"));
@@ -341,4 +341,4 @@ void TfrmJOV::mouseMoveEvent(QMouseEvent* event)
     QDialog::mouseMoveEvent(event);
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Dataset.h"
+#include "db/Dataset.h"
 
 #include <QDialog>
 
@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QTimeEdit;
 
-namespace jov::grid {
+namespace jov {
 
 class GridDateTimeEditor;
 
@@ -25,10 +25,10 @@ public:
     static constexpr int kHeight = 410;
     static constexpr int kAmber = 899048;
 
-    TfrmJOV(data::Connection& connection, qint64 id, QWidget* parent = nullptr);
+    TfrmJOV(Connection& connection, qint64 id, QWidget* parent = nullptr);
     ~TfrmJOV() override;
 
-    data::Dataset& adsOther() { return m_quote; }
+    Dataset& adsOther() { return m_quote; }
     QLineEdit* edit(const QString& name) const;
     QPushButton* nowButton(const QString& field) const;
     QLabel* marginLabel(const QString& name) const; // "lblQFabPercent" ...
@@ -50,11 +50,11 @@ private:
     void updateMargins();
     void writeBack();
 
-    data::Dataset m_quote;
+    Dataset m_quote;
     QWidget* m_header = nullptr;
     QLabel* m_caption = nullptr;
     QPoint m_dragFrom;
     bool m_dragging = false;
 };
 
-} // namespace jov::grid
+} // namespace jov
