@@ -5,6 +5,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 
@@ -115,11 +117,12 @@ std::vector<int> GridLayoutPlan::ranks(int level) const
 
 void GridLayoutPlan::buildOrder(const std::vector<std::vector<int>>& ranks)
 {
-    const int n = m_source->rowCount();
-    m_order.resize(n);
+    m_order.resize(m_source->rowCount());
     std::iota(m_order.begin(), m_order.end(), 0);
+    if (m_rowFilter)
+        std::erase_if(m_order, [this](int row) { return !m_rowFilter(row); });
 
-    std::vector<int> sorted(n);
+    std::vector<int> sorted(m_order.size());
     for (int level = levelCount() - 1; level >= 0; --level) {
         const std::vector<int>& rank = ranks[level];
         const int buckets = rank.empty() ? 1 : *std::max_element(rank.begin(), rank.end()) + 2;
@@ -228,6 +231,8 @@ void GridLayoutPlan::buildSummaries()
 
     const int owners = 1 + static_cast<int>(m_groups.size());
     m_values.assign(static_cast<size_t>(owners) * slotCount, GridSummaryValue{});
+    m_contribution.assign(static_cast<size_t>(slotCount) * m_source->rowCount(),
+                          std::numeric_limits<double>::quiet_NaN());
     m_texts.assign(static_cast<size_t>(owners) * slotCount, QString());
 
     for (int s = 0; s < slotCount; ++s) {
@@ -237,17 +242,15 @@ void GridLayoutPlan::buildSummaries()
         if (field < 0)
             continue;
         const bool numbers = col.footer.needsNumbers() || col.groupFooter.needsNumbers();
+        (void)numbers;
+        double* contribution = m_contribution.data() + static_cast<size_t>(s) * m_source->rowCount();
         auto accumulate = [&](int first, int count, GridSummaryValue& v) {
             for (int i = first; i < first + count; ++i) {
                 const int row = m_order[i];
-                if (m_source->isNull(row, field)) {
-                    if (m_nullHook) {
-                        if (const std::optional<double> x = m_nullHook(row, c))
-                            v.add(*x);
-                    }
-                } else {
-                    v.add(numbers ? m_source->number(row, field) : 0.0);
-                }
+                const double x = contributionOf(row, s);
+                contribution[row] = x;
+                if (!std::isnan(x))
+                    v.add(x);
             }
         };
         GridSummaryValue& total = m_values[s];
@@ -271,15 +274,95 @@ void GridLayoutPlan::buildSummaries()
         }
     }
 
-    for (int owner = 0; owner < owners; ++owner) {
-        const int level = owner == 0 ? 0 : m_groups[owner - 1].level + 1;
-        for (int s = 0; s < slotCount; ++s) {
-            const GridSummary& def = m_defs[static_cast<size_t>(level) * slotCount + s];
-            if (def.isSet())
-                m_texts[static_cast<size_t>(owner) * slotCount + s] =
-                    def.text(m_values[static_cast<size_t>(owner) * slotCount + s]);
+    for (int owner = 0; owner < owners; ++owner)
+        updateTexts(owner);
+}
+
+double GridLayoutPlan::contributionOf(int row, int slot) const
+{
+    const int c = m_slotColumn[slot];
+    const GridColumn& col = m_columns->column(c);
+    const int field = col.field;
+    if (field < 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (m_source->isNull(row, field)) {
+        if (m_nullHook) {
+            if (const std::optional<double> x = m_nullHook(row, c))
+                return *x;
+        }
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    const bool numbers = col.footer.needsNumbers() || col.groupFooter.needsNumbers();
+    return numbers ? m_source->number(row, field) : 0.0;
+}
+
+void GridLayoutPlan::updateTexts(int owner)
+{
+    const int slotCount = static_cast<int>(m_slotColumn.size());
+    const int level = owner == 0 ? 0 : m_groups[owner - 1].level + 1;
+    for (int s = 0; s < slotCount; ++s) {
+        const GridSummary& def = m_defs[static_cast<size_t>(level) * slotCount + s];
+        if (def.isSet())
+            m_texts[static_cast<size_t>(owner) * slotCount + s] =
+                def.text(m_values[static_cast<size_t>(owner) * slotCount + s]);
+    }
+}
+
+bool GridLayoutPlan::refreshRow(int row)
+{
+    if (!m_source || !m_columns || row < 0 || row >= m_source->rowCount() ||
+        row >= static_cast<int>(m_entryOfRow.size()))
+        return false;
+    const bool shown = std::find(m_order.begin(), m_order.end(), row) != m_order.end();
+    if (shown != (!m_rowFilter || m_rowFilter(row)))
+        return false;
+    if (shown && levelCount() > 0) {
+        for (int g = m_leafOfRow[row]; g >= 0; g = m_groups[g].parent) {
+            const GridGroup& group = m_groups[g];
+            const int field = m_columns->column(group.column).field;
+            const bool isNull = m_source->isNull(row, field);
+            if (isNull != group.isNull)
+                return false;
+            if (isNull)
+                continue;
+            const GridFieldKind kind = m_levelKinds[group.level];
+            if (kind == GridFieldKind::Text
+                    ? m_source->text(row, field) != group.text
+                    : (kind == GridFieldKind::Date ? m_source->dayNumber(row, field)
+                                                   : m_source->number(row, field)) != group.number)
+                return false;
         }
     }
+    if (!shown)
+        return true; // filtered out before and after: nothing it adds
+    // The row's difference, applied to the grid footer and to each of its groups.
+    std::vector<int> owners{0};
+    if (levelCount() > 0)
+        for (int g = m_leafOfRow[row]; g >= 0; g = m_groups[g].parent)
+            owners.push_back(g + 1);
+    const int slotCount = static_cast<int>(m_slotColumn.size());
+    const size_t rows = static_cast<size_t>(m_source->rowCount());
+    if (m_contribution.size() != static_cast<size_t>(slotCount) * rows)
+        return false;
+    for (int s = 0; s < slotCount; ++s) {
+        double& stored = m_contribution[static_cast<size_t>(s) * rows + row];
+        const double now = contributionOf(row, s);
+        if ((std::isnan(stored) && std::isnan(now)) || stored == now)
+            continue;
+        for (int owner : owners) {
+            GridSummaryValue& v = m_values[static_cast<size_t>(owner) * slotCount + s];
+            if (!std::isnan(stored)) {
+                v.sum -= stored;
+                --v.count;
+            }
+            if (!std::isnan(now))
+                v.add(now);
+        }
+        stored = now;
+    }
+    for (int owner : owners)
+        updateTexts(owner);
+    return true;
 }
 
 void GridLayoutPlan::rebuild()

@@ -97,8 +97,17 @@ public:
     void setGroupTextHook(GroupTextHook hook) { m_groupText = std::move(hook); }
     void setGroupStyleHook(GroupStyleHook hook) { m_groupStyle = std::move(hook); }
 
+    // Rows the filter refuses are left out of the groups, the summaries and the plan (takes
+    // effect on rebuild()).
+    using RowFilter = std::function<bool(int row)>;
+    void setRowFilter(RowFilter filter) { m_rowFilter = std::move(filter); }
+
     void rebuild();
     void replan();
+    // One row's values changed: when it stays in its groups and on the same side of the row
+    // filter, only the summaries are computed again and true is returned; otherwise nothing
+    // is done and the caller rebuilds.
+    bool refreshRow(int row);
 
     // Footer switches (take effect on replan()).
     void setGridFooterShown(bool on) { m_gridFooter = on; }
@@ -149,6 +158,7 @@ private:
     GridRowSource* m_source = nullptr;
     GridColumns* m_columns = nullptr;
     NullValueHook m_nullHook;
+    RowFilter m_rowFilter;
     GroupTextHook m_groupText;
     GroupStyleHook m_groupStyle;
 
@@ -171,6 +181,11 @@ private:
     bool m_gridFooter = true;
     std::vector<GridPlanEntry> m_entries;
     std::vector<int> m_entryOfRow;
+    // What each shown row adds to each summary slot (NaN: nothing), so that a posted row
+    // changes the summaries by its difference alone.
+    std::vector<double> m_contribution; // slot-major: slot * rowCount + row
+    double contributionOf(int row, int slot) const;
+    void updateTexts(int owner);
     std::vector<int> m_entryOfGroup;
 };
 

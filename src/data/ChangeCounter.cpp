@@ -5,10 +5,23 @@
 
 namespace jov {
 
+qint64 ChangeCounter::increment(Connection& connection)
+{
+    const QString table = Dialect::quote(connection.dialect().systemTable());
+    connection.execute(QStringLiteral("UPDATE ") + table +
+                       QStringLiteral(" SET \"ChangeCnt\" = COALESCE(\"ChangeCnt\", 0) + 1"));
+    return read(connection);
+}
+
+qint64 ChangeCounter::read(Connection& connection)
+{
+    const QString table = Dialect::quote(connection.dialect().systemTable());
+    return connection.scalar(QStringLiteral("SELECT MAX(\"ChangeCnt\") FROM ") + table).toLongLong();
+}
+
 void countChange(Connection& connection)
 {
-    connection.execute(QStringLiteral("UPDATE ") + Dialect::quote(connection.dialect().systemTable()) +
-                       QStringLiteral(" SET \"ChangeCnt\" = \"ChangeCnt\" + 1"));
+    ChangeCounter::increment(connection);
 }
 
 } // namespace jov

@@ -2,6 +2,7 @@
 #include "app/ctl/CtlCommandLine.h"
 #include "app/ctl/CtlRegistry.h"
 #include "app/ctl/QuoteListOptions.h"
+#include "app/ctl/QuoteRowCsv.h"
 #include "app/ctl/QuoteSelection.h"
 #include "base/DayNumber.h"
 #include "base/Error.h"
@@ -16,23 +17,6 @@ const char* const kHelp =
     "comma-separated values: a header row with the column names, then one record per quote.\n"
     "Dates are written as YYYY-MM-DD HH:MM:SS, yes/no as 1 (yes) and 0 (no), numbers as stored,\n"
     "empty values as empty fields; records end with CR LF. The file is opened read only.";
-
-QString csvValue(const Dataset& ds, int row, int field)
-{
-    if (ds.isNull(row, field))
-        return QString();
-    switch (ds.fieldKind(field)) {
-    case FieldKind::Boolean:
-        return ds.boolean(row, field) ? QStringLiteral("1") : QStringLiteral("0");
-    case FieldKind::Integer:
-    case FieldKind::Real:
-    case FieldKind::DateTime:
-    case FieldKind::Text:
-    case FieldKind::Variant:
-        break;
-    }
-    return ds.text(row, field);
-}
 
 int run(const QStringList& args, CtlEnvironment& env)
 {
@@ -56,7 +40,7 @@ int run(const QStringList& args, CtlEnvironment& env)
         for (int row = 0; row < quotes.recordCount(); ++row) {
             record.clear();
             for (int field = 0; field < quotes.fieldCount(); ++field)
-                record << csvValue(quotes, row, field);
+                record << quoteCsvValue(quotes, row, field);
             csv.writeRecord(record);
         }
     } catch (const Error& e) {

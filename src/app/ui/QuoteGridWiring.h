@@ -5,6 +5,7 @@
 namespace jov {
 class TModDB;
 class QuoteGrid;
+class QuoteEditController;
 class QuoteGridController;
 class QuoteHeaderControls;
 
@@ -25,8 +26,13 @@ public:
     QuoteGrid* grid() const { return m_grid; }
     QuoteHeaderControls* header() const { return m_header; }
     QuoteGridController& controller() const { return *m_controller; }
+    QuoteEditController& editing() const { return *m_editing; }
 
 protected:
+    void applyEditRights();
+    // "JOV details": the details window for the focused quote, then the quote posted through
+    // the rules and the grid requeried.
+    void showDetails(TModDB& db);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -34,6 +40,7 @@ private:
     QuoteGrid* m_grid;
     QuoteHeaderControls* m_header;
     QuoteGridController* m_controller = nullptr;
+    QuoteEditController* m_editing = nullptr;
     bool m_started = false;
 };
 

@@ -76,6 +76,9 @@ public:
     // be looked at.
     void applyRights();
     void setViewOnly(bool viewOnly);
+    bool viewOnly() const { return m_viewOnly; }
+    // The user's name as quotes record it.
+    QString userName() const;
 
     // The user details are missing and asked for once the window shows.
     bool userDetailsNeeded() const { return m_userDetailsNeeded; }
@@ -124,7 +127,6 @@ private:
     void placeFromSettings();
     void registerUserActive();
     void continueAfterUserDetails();
-    QString userName() const;
     void updateLevelLabel();
 
     MainWindowContext m_context;

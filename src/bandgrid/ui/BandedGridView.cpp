@@ -119,6 +119,15 @@ void BandedGridView::reload()
     viewport()->update();
 }
 
+void BandedGridView::refreshRow(int row)
+{
+    if (!m_plan.refreshRow(row)) {
+        reload();
+        return;
+    }
+    viewport()->update();
+}
+
 void BandedGridView::replan()
 {
     const int kind = m_focusEntry >= 0 && m_focusEntry < m_plan.entryCount()

@@ -110,6 +110,9 @@ public:
     // After the source was reloaded or a row changed: groups and summaries again; keeps the
     // focused and selected rows by key and the top row.
     void reload();
+    // After one row was posted: its cells and the summaries again, or a reload when it moved
+    // to other groups or across the filter.
+    void refreshRow(int row);
     // After collapsing or switching footers: the plan again.
     void replan();
     // After columns or bands changed (width, visibility, order): the geometry again.

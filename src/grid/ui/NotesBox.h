@@ -3,6 +3,7 @@
 #include <QGroupBox>
 
 class QPlainTextEdit;
+class QPushButton;
 
 namespace jov {
 
@@ -24,6 +25,11 @@ public:
     void hideUnlessClickedInto();
     bool clickedInto() const { return m_clickedInto; }
 
+    // Opened for reading and writing a quote's notes: placed over the grid, "Done" shown, the
+    // memo focused; stays until the memo is left.
+    void openForEditing(const QString& projectName, const QString& notes);
+    QPushButton* doneButton() const { return m_done; }
+
     QPlainTextEdit* memo() const { return MemoNotes; }
     // "Notes for: " + the project name with every "&" doubled (a single one would underline).
     static QString captionFor(const QString& projectName);
@@ -33,6 +39,7 @@ protected:
 
 private:
     QPlainTextEdit* MemoNotes;
+    QPushButton* m_done;
     bool m_clickedInto = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "bandgrid/GridColumns.h"
 #include "bandgrid/ui/BandedGridView.h"
+#include "grid/GridFilter.h"
 #include "grid/QuoteCellStyle.h"
 #include "grid/QuoteFooter.h"
 #include "grid/QuoteStyleTable.h"
@@ -92,7 +93,16 @@ public:
     // Hover notes: the cell under the pointer is remembered on every move; showHoverNotes()
     // (when the hover timer fires) shows the notes of a "Project Name" cell.
     void showHoverNotes(bool timesNotesShown);
+    // The column filter: rows it refuses leave the plan, the groups and the footers. Setting it
+    // (also from the header's drop-down and the filter bar) posts restore grid position.
+    const GridFilter& filter() const { return m_filter; }
+    void setFilter(const GridFilter& filter);
+    class GridFilterBar* filterBar() const { return m_filterBar; }
+    // The drop-down of a column header's filter (a header click opens it).
+    void openFilterMenu(int column, const QPoint& globalPos);
+
     NotesBox* notesBox() const { return m_notes.data(); }
+    NotesBox* ensureNotesBox();
     void hideNotes();
 
 signals:
@@ -100,6 +110,8 @@ signals:
     void hovered();
     // The user moved, hid, showed or resized columns or bands.
     void layoutChangedByUser();
+    // The column filter changed.
+    void filterChanged();
 
 private:
     enum class Rule : quint8 { Plain, Date, Time, Money, Percent };
@@ -151,6 +163,8 @@ private:
     int m_hoverColumn = -1;
     QPoint m_hoverGlobal;
     QPointer<NotesBox> m_notes;
+    GridFilter m_filter;
+    class GridFilterBar* m_filterBar = nullptr;
 };
 
 } // namespace jov

@@ -8,6 +8,8 @@
 #include "data/QuotePrimaryDate.h"
 #include "grid/ui/QuoteGrid.h"
 
+#include <QCursor>
+
 #include <QPainter>
 
 namespace jov {
@@ -48,6 +50,7 @@ void QuoteGrid::installHooks()
     h.columnMoving = [this](int c, GridColumnPlace& target) { columnMoving(c, target); };
     h.layoutChanged = [this] { layoutChanged(); };
     h.hover = [this](const GridHit& hit, const QPoint& pos) { hover(hit, pos); };
+    h.headerClick = [this](int c) { openFilterMenu(c, QCursor::pos()); };
     h.focusedRowChanged = [this](int row) { followFocus(row); };
     m_view->plan().setGroupTextHook([this](const GridGroupInfo& info) { return groupText(info); });
     m_view->plan().setGroupStyleHook([this](const GridGroupInfo& info) { return groupStyle(info); });

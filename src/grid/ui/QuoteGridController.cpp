@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace jov {
@@ -169,6 +170,27 @@ void QuoteGridController::fromChanged(const QDate& d)
     emit viewStateChanged();
     m_header.setFromColour(QuoteViewState::fromColour(d, Clock::today()));
     refreshRange();
+}
+
+void QuoteGridController::setOptionQuietly(ViewOption option, bool on)
+{
+    m_state.setOption(option, on);
+    {
+        const QSignalBlocker block(m_panel);
+        m_panel->setChecked(option, on);
+    }
+    emit viewStateChanged();
+}
+
+void QuoteGridController::setToQuietly(const QDate& d)
+{
+    m_state.setTo(d);
+    {
+        const QSignalBlocker block(m_header);
+        m_header.setTo(d);
+    }
+    m_header.setToColour(QuoteViewState::toColour(m_state.from(), d));
+    emit viewStateChanged();
 }
 
 void QuoteGridController::toChanged(const QDate& d)

@@ -57,6 +57,11 @@ public:
     // Further boxes that a click elsewhere closes (the start-up view choice).
     void addFloatingBox(QWidget* box);
 
+    // Changes made by commands ("Add Quote"): the state and its controls set without the
+    // requeries the user's own changes cause; the command requeries once itself.
+    void setOptionQuietly(ViewOption option, bool on);
+    void setToQuietly(const QDate& d);
+
     // The user's actions, as the controls report them.
     void sortByChosen(int index);
     void sortByLeft();
