@@ -74,11 +74,6 @@ SavedViewsWiring::SavedViewsWiring(TfrmMain& window, QuoteGridWiring& gridWiring
         bar->insertWidget(1, m_panel);
     m_panel->setVisible(controller.state().option(ViewOption::DisplayViewSelectionbox));
 
-    window.messages().setHandler(msg::RestoreCursor, [](const MessageEvent&) {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-    });
-
     QuoteGridContext& context = controller.context();
     context.layoutChanged = [this] { m_views->clearCurrent(); };
     context.showViewSelectionBox = [this](bool shown) { m_panel->setVisible(shown); };
@@ -107,7 +102,6 @@ SavedViewsWiring::SavedViewsWiring(TfrmMain& window, QuoteGridWiring& gridWiring
 
 SavedViewsWiring::~SavedViewsWiring()
 {
-    m_window.messages().removeHandler(msg::RestoreCursor);
 }
 
 void SavedViewsWiring::applyRights()
