@@ -1,0 +1,57 @@
+#include "multiuser/OutsideChangePass.h"
+
+#include "data/Dataset.h"
+#include "data/QuoteQuery.h"
+#include "data/QuoteRules.h"
+#include "data/QuoteRulesContextDb.h"
+#include "data/Schema.h"
+
+namespace jov::multiuser {
+
+OutsideChangePass::Result OutsideChangePass::run(const data::ConnectionInfo& info, const QString& location,
+                                                 data::QuoteRulesContextDb& context)
+{
+    Result result;
+    data::Connection scratch(QStringLiteral("aconTemp"));
+    scratch.setInfo(info);
+    try {
+        scratch.open();
+    } catch (const Error&) {
+        result.unavailable = true;
+        return result;
+    }
+    const data::SqlStatement place = data::QuoteQuery::locationFilter(scratch.dialect(), location);
+    data::Dataset rows(&scratch);
+    rows.setObjectName(QStringLiteral("adsJobTemp"));
+    rows.setStatement(QStringLiteral("SELECT ") + schema::sqlColumnList(schema::quoteColumns()) +
+                          QStringLiteral(" FROM \"JobHeader\" WHERE ") +
+                          scratch.dialect().isTrue(QStringLiteral("\"OutsideChange\"")) + place.sql,
+                      place.params);
+    try {
+        rows.open();
+    } catch (const Error&) {
+        return result;
+    }
+    result.rowsFound = rows.recordCount() > 0;
+    if (result.rowsFound) {
+        const bool wasBulk = context.bulkMode();
+        context.setBulkMode(true);
+        data::QuoteRules::install(rows, context);
+        try {
+            for (rows.first(); !rows.atEnd(); rows.next()) {
+                rows.edit();
+                rows.post();
+                ++result.rederived;
+            }
+        } catch (const Error&) {
+            // The first error ends the loop; the next pass tries again.
+        }
+        rows.setBeforePost({});
+        context.setBulkMode(wasBulk);
+    }
+    rows.close();
+    scratch.close();
+    return result;
+}
+
+} // namespace jov::multiuser
