@@ -2,6 +2,7 @@
 
 #include "app/ctl/CtlCommand.h"
 #include "app/ctl/CtlCommandLine.h"
+#include "app/ctl/CtlDatabaseTarget.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "grid/QuoteEditRights.h"
@@ -65,6 +66,7 @@ private:
     QString m_user;
     bool m_costFromSell = false;
     bool m_unrestricted = false;
+    CtlDatabaseTarget m_target;
     int m_changes = 0;
     data::Connection m_holidaysFile{QStringLiteral("holidays")};
     data::Connection m_locationsFile{QStringLiteral("locations")};
