@@ -6,6 +6,7 @@
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/MessageBoxPrompt.h"
 #include "app/ui/ProgressWindow.h"
+#include "app/ui/MultiUserWiring.h"
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmSplash.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
     mainWindow.setSplash(&splash);
     MainDataWiring dataWiring(dataModule, mainWindow, &progressWindow);
     QuoteGridWiring gridWiring(dataModule, mainWindow, dataWiring);
+    MultiUserWiring multiUserWiring(dataModule, mainWindow, dataWiring, &progressWindow);
     QObject::connect(&mainWindow, &TfrmMain::closing, &mainWindow, [&progressWindow] {
         progressWindow.setEnding(true);
         progressWindow.close();

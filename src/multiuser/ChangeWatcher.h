@@ -48,7 +48,12 @@ class ChangeWatcher
 public:
     enum class Result { Skipped, Unchanged, Reloaded, Failed };
 
-    explicit ChangeWatcher(ChangeWatchHost& host) : m_host(host) {}
+    // local: where this client keeps its copy of the counter (the location state's, so that a
+    // location load sets it); the watcher's own when not given.
+    explicit ChangeWatcher(ChangeWatchHost& host, qint64* local = nullptr)
+        : m_host(host), m_local(local ? *local : m_own)
+    {
+    }
 
     // The poll's work.
     Result check();
@@ -70,7 +75,8 @@ public:
 
 private:
     ChangeWatchHost& m_host;
-    qint64 m_local = 0;
+    qint64 m_own = 0;
+    qint64& m_local;
 };
 
 } // namespace jov::multiuser

@@ -1,0 +1,263 @@
+#include "app/ui/MultiUserWiring.h"
+
+#include "app/MessageDispatcher.h"
+#include "app/ui/MainDataWiring.h"
+#include "app/ui/MainMenus.h"
+#include "app/ui/ProgressWindow.h"
+#include "app/ui/TfrmMain.h"
+#include "app/util/Messages.h"
+#include "data/ChangeCounter.h"
+#include "data/ModDB.h"
+#include "multiuser/OutsideChangePass.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QTimer>
+
+namespace jov {
+
+namespace {
+
+// A top-most message that closes itself after ms.
+void timedMessage(QWidget* parent, const QString& text, const QString& caption, int ms)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->setModal(false);
+    QTimer::singleShot(ms, box, &QWidget::close);
+    box->show();
+}
+
+} // namespace
+
+MultiUserWiring::MultiUserWiring(data::TModDB& db, TfrmMain& window, MainDataWiring& data,
+                                 ProgressWindow* progress)
+    : m_db(db), m_window(window), m_data(data), m_progress(progress),
+      m_watcher(*this, &db.state.localChangeCount), m_countdown(window.startup().programFolder)
+{
+    MainTimers& timers = window.timers();
+    connect(timers.ChangeCntTimer, &QTimer::timeout, this, &MultiUserWiring::changeTick);
+    connect(timers.RequestTimer, &QTimer::timeout, this, &MultiUserWiring::requestTick);
+    connect(timers.TerminateTimer, &QTimer::timeout, this, &MultiUserWiring::terminateTick);
+    window.messages().setHandler(msg::CountChange, [this](const MessageEvent&) { m_watcher.countChange(); });
+    connect(window.menus().mnuOptionsCheckForChanges, &QAction::triggered, this,
+            &MultiUserWiring::intervalCommand);
+    window.hooks().refresh = [this] { refresh(); };
+    auto* ctrlR = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), &window);
+    ctrlR->setContext(Qt::WindowShortcut);
+    connect(ctrlR, &QShortcut::activated, this, &MultiUserWiring::refresh);
+    updateRefreshHint();
+}
+
+MultiUserWiring::~MultiUserWiring()
+{
+    m_window.messages().removeHandler(msg::CountChange);
+}
+
+// ---- the change poll -------------------------------------------------------------------
+
+void MultiUserWiring::changeTick()
+{
+    QTimer* timer = m_window.timers().ChangeCntTimer;
+    timer->stop();
+    m_watcher.check();
+    restartChangeTimer();
+}
+
+void MultiUserWiring::restartChangeTimer()
+{
+    QAction* item = m_window.menus().mnuOptionsCheckForChanges;
+    if (item->isChecked() && item->isVisible() && !m_suspension.suspended())
+        m_window.timers().ChangeCntTimer->start();
+}
+
+multiuser::ChangeCheckState MultiUserWiring::changeCheckState() const
+{
+    multiuser::ChangeCheckState s;
+    s.closing = m_window.isClosing();
+    const data::Dataset::State st = m_db.adsJob.state();
+    s.editing = st == data::Dataset::State::Edit || st == data::Dataset::State::Insert;
+    s.posting = m_db.adsJob.isPosting();
+    s.updatesSuspended = m_db.adsJob.controlsDisabled();
+    s.connectionOpen = m_db.jobOpen();
+    s.systemRowOpen = m_db.adsSystem.isOpen();
+    return s;
+}
+
+qint64 MultiUserWiring::readSharedCount()
+{
+    return data::ChangeCounter::read(*m_db.aconJob());
+}
+
+bool MultiUserWiring::outsideChangePass()
+{
+    if (!m_db.quotesOpen())
+        return false;
+    const multiuser::OutsideChangePass::Result r =
+        multiuser::OutsideChangePass::run(m_db.aconJob()->info(), m_db.currentCode(), m_db.rulesContext);
+    if (r.rowsFound) {
+        // Reconnect and reopen with the grid held back meanwhile.
+        m_db.adsJob.disableControls();
+        try {
+            m_db.aconJob()->close();
+            m_db.aconJob()->open();
+            for (data::Dataset* ds : {&m_db.adsJob, &m_db.adsSalespeople, &m_db.adsSystem, &m_db.adsUsers}) {
+                if (ds->isOpen())
+                    ds->requery();
+            }
+        } catch (const Error&) {
+        }
+        m_db.adsJob.enableControls();
+    }
+    return r.rowsFound;
+}
+
+void MultiUserWiring::reloadKeepingPosition(qint64)
+{
+    const qint64 id = m_db.adsJob.isOpen() && m_db.adsJob.recordCount() > 0
+                          ? m_db.adsJob.value(QStringLiteral("ID")).toLongLong()
+                          : 0;
+    // The grid reopens the quotes, finds the focused quote again and restores its top row.
+    postMessage(msg::ReopenKeepQuote, qintptr(id));
+    const qint64 local = m_db.state.localChangeCount;
+    m_db.readSystemRow(); // the percentage captions other users may have renamed
+    m_db.state.localChangeCount = local;
+    m_data.applyPercentCaptions(m_db.state.percentCaptions);
+    if (m_db.adsSalespeople.isOpen())
+        m_db.adsSalespeople.requery();
+}
+
+qint64 MultiUserWiring::incrementSharedCount()
+{
+    return data::ChangeCounter::increment(*m_db.aconJob());
+}
+
+void MultiUserWiring::intervalCommand()
+{
+    QTimer* timer = m_window.timers().ChangeCntTimer;
+    timer->stop();
+    QAction* item = m_window.menus().mnuOptionsCheckForChanges;
+    if (item->isChecked()) {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(
+            &m_window, QStringLiteral("Enter number of Seconds"),
+            QStringLiteral("Enter how often the database should be checked for changes"), QLineEdit::Normal,
+            QString::number(timer->interval() / 1000), &ok);
+        const std::optional<int> seconds =
+            ok ? multiuser::ChangeWatcher::intervalSeconds(answer) : std::nullopt;
+        if (seconds) {
+            timer->setInterval(*seconds * 1000);
+            m_watcher.setLocalCount(0);
+            changeTick();
+        } else {
+            item->setChecked(false);
+        }
+    }
+    updateRefreshHint();
+}
+
+void MultiUserWiring::updateRefreshHint()
+{
+    if (auto* image = m_window.findChild<QAbstractButton*>(QStringLiteral("imgRefresh")))
+        image->setToolTip(
+            multiuser::ChangeWatcher::refreshHint(m_window.menus().mnuOptionsCheckForChanges->isChecked()));
+}
+
+void MultiUserWiring::refresh()
+{
+    if (m_db.jobOpen() && m_db.adsJob.state() != data::Dataset::State::Browse) {
+        try {
+            m_db.adsJob.post();
+        } catch (const Error&) {
+        }
+    }
+    if (m_db.jobOpen())
+        outsideChangePass();
+    m_data.refresh();
+}
+
+// ---- maintenance suspension ---------------------------------------------------------------
+
+void MultiUserWiring::requestTick()
+{
+    multiuser::RequestPollState s;
+    s.closing = m_window.isClosing();
+    const data::Dataset::State st = m_db.adsJob.state();
+    s.editing = st == data::Dataset::State::Edit || st == data::Dataset::State::Insert;
+    s.sqlServerMode = m_db.sqlServerMode();
+    s.retryMode = m_db.state.retryMode;
+    s.dataFolder = m_db.state.dataFolder;
+    const multiuser::SuspensionMonitor::Steps steps = m_suspension.poll(s);
+    if (steps.skipped)
+        return;
+    if (steps.resume) {
+        m_db.state.suspended = false;
+        m_data.setSuspended(false);
+        m_data.timersOn();
+        postMessage(msg::LoadLocation);
+        if (m_progress)
+            m_progress->close();
+        return;
+    }
+    if (steps.retryLoad)
+        postMessage(msg::LoadLocation);
+    for (int i = 0; i < m_db.cache.size(); ++i) {
+        data::LocationCacheEntry& e = m_db.cache.at(i);
+        if (e.connection.get() != m_db.aconJob() && !e.sqlServer && e.connection && e.connection->isOpen() &&
+            multiuser::SuspensionMonitor::foldersToClose({e.dataFolder}).size() == 1)
+            e.connection->close();
+    }
+    if (steps.suspend) {
+        m_db.state.suspended = true;
+        m_data.setSuspended(true);
+        m_data.timersOff();
+        // The request poll keeps running to see the marker go.
+        m_window.timers().RequestTimer->start();
+        if (m_progress) {
+            m_progress->show(multiuser::SuspensionMonitor::progressCaption());
+            const QStringList lines =
+                multiuser::SuspensionMonitor::progressLines(m_db.state.dataFolder, false);
+            for (int i = 0; i < lines.size(); ++i)
+                m_progress->setLine(i + 1, lines[i]);
+        }
+        m_data.setGridEmptyText(multiuser::SuspensionMonitor::gridEmptyText());
+        m_db.closeDatabase(&m_data);
+    }
+}
+
+// ---- shutdown countdown -------------------------------------------------------------------
+
+void MultiUserWiring::terminateTick()
+{
+    QTimer* timer = m_window.timers().TerminateTimer;
+    timer->stop();
+    const multiuser::TerminationCountdown::Tick t = m_countdown.tick();
+    using A = multiuser::TerminationCountdown::Action;
+    switch (t.action) {
+    case A::HideExit:
+        m_window.pleaseExitLabel()->hide();
+        break;
+    case A::Warn:
+        m_window.pleaseExitLabel()->show();
+        timedMessage(&m_window, t.text, multiuser::TerminationCountdown::caption(),
+                     multiuser::TerminationCountdown::kWarningMs);
+        break;
+    case A::HalfWay:
+        timedMessage(&m_window, t.text, multiuser::TerminationCountdown::caption(),
+                     multiuser::TerminationCountdown::kHalfWayMs);
+        break;
+    case A::Close:
+        m_window.close();
+        return;
+    case A::None:
+        break;
+    }
+    timer->start();
+}
+
+} // namespace jov

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "multiuser/ChangeWatcher.h"
+#include "multiuser/SuspensionMonitor.h"
+#include "multiuser/TerminationCountdown.h"
+
+#include <QObject>
+
+namespace jov::data {
+class TModDB;
+}
+
+namespace jov {
+
+class MainDataWiring;
+class ProgressWindow;
+class TfrmMain;
+
+// The main window's side of sharing a quote file: ChangeCntTimer runs the change poll,
+// message 0x447 counts a change, "Check periodically for data changes" asks for the interval,
+// refresh (image, Ctrl+R) re-derives rows changed by other programs first, RequestTimer
+// follows the maintenance marker, and TerminateTimer runs the shutdown countdown.
+class MultiUserWiring : public QObject, public multiuser::ChangeWatchHost
+{
+    Q_OBJECT
+public:
+    MultiUserWiring(data::TModDB& db, TfrmMain& window, MainDataWiring& data, ProgressWindow* progress);
+    ~MultiUserWiring() override;
+
+    multiuser::ChangeWatcher& watcher() { return m_watcher; }
+    multiuser::SuspensionMonitor& suspension() { return m_suspension; }
+
+    void changeTick();
+    void requestTick();
+    void terminateTick();
+    void intervalCommand();
+    void refresh();
+
+    // ChangeWatchHost
+    multiuser::ChangeCheckState changeCheckState() const override;
+    qint64 readSharedCount() override;
+    bool outsideChangePass() override;
+    void reloadKeepingPosition(qint64 sharedCount) override;
+    qint64 incrementSharedCount() override;
+
+private:
+    void restartChangeTimer();
+    void updateRefreshHint();
+
+    data::TModDB& m_db;
+    TfrmMain& m_window;
+    MainDataWiring& m_data;
+    ProgressWindow* m_progress;
+    multiuser::ChangeWatcher m_watcher;
+    multiuser::SuspensionMonitor m_suspension;
+    multiuser::TerminationCountdown m_countdown;
+};
+
+} // namespace jov
