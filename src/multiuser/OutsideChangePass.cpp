@@ -37,6 +37,12 @@ OutsideChangePass::Result OutsideChangePass::run(const data::ConnectionInfo& inf
         const bool wasBulk = context.bulkMode();
         context.setBulkMode(true);
         data::QuoteRules::install(rows, context);
+        // One transaction: thousands of marked rows are written in one go, and what was
+        // posted before an error is kept.
+        try {
+            scratch.begin();
+        } catch (const Error&) {
+        }
         try {
             for (rows.first(); !rows.atEnd(); rows.next()) {
                 rows.edit();
@@ -45,6 +51,11 @@ OutsideChangePass::Result OutsideChangePass::run(const data::ConnectionInfo& inf
             }
         } catch (const Error&) {
             // The first error ends the loop; the next pass tries again.
+        }
+        try {
+            if (scratch.inTransaction())
+                scratch.commit();
+        } catch (const Error&) {
         }
         rows.setBeforePost({});
         context.setBulkMode(wasBulk);
