@@ -12,10 +12,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QBoxLayout>
+#include <QEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace jov {
@@ -52,10 +55,36 @@ MultiUserWiring::MultiUserWiring(data::TModDB& db, TfrmMain& window, MainDataWir
     ctrlR->setContext(Qt::WindowShortcut);
     connect(ctrlR, &QShortcut::activated, this, &MultiUserWiring::refresh);
     updateRefreshHint();
+
+    // The administrator's requests to every user (Manager or SysAdmin).
+    QLabel* pleaseExit = window.pleaseExitLabel();
+    m_leaveOnLabel = new QLabel(
+        QString::fromLatin1(multiuser::ExitRequests::caption(multiuser::ExitRequests::Flag::LeaveOn)),
+        pleaseExit->parentWidget());
+    m_leaveOnLabel->setObjectName(QStringLiteral("lblLeaveOn"));
+    m_leaveOnLabel->setStyleSheet(
+        QStringLiteral("padding: 1px 6px; border-radius: 3px; color: white; background: #27764a;"));
+    m_leaveOnLabel->hide();
+    if (auto* row = qobject_cast<QBoxLayout*>(pleaseExit->parentWidget()->layout()))
+        row->insertWidget(row->indexOf(pleaseExit) + 1, m_leaveOnLabel);
+    pleaseExit->installEventFilter(this);
+    pleaseExit->setCursor(Qt::PointingHandCursor);
+    for (auto [item, flag, ability] :
+         {std::tuple{&m_exitItem, multiuser::ExitRequests::Flag::ExitRequest, Ability::UserExitRequest},
+          std::tuple{&m_leaveOnItem, multiuser::ExitRequests::Flag::LeaveOn, Ability::UserLeaveOnRequest}}) {
+        *item = new QAction(QString::fromLatin1(multiuser::ExitRequests::itemText(flag)), this);
+        (*item)->setCheckable(true);
+        window.menus().addToFile(*item);
+        window.menus().bindRight(*item, ability);
+        connect(*item, &QAction::triggered, this, [this, flag](bool on) { requestToggled(flag, on); });
+    }
+    window.applyRights();
+    data.exitIndicatorsClearedHook = [this] { clearRequests(); };
 }
 
 MultiUserWiring::~MultiUserWiring()
 {
+    m_data.exitIndicatorsClearedHook = {};
     m_window.messages().removeHandler(msg::CountChange);
 }
 
@@ -179,6 +208,41 @@ void MultiUserWiring::refresh()
     if (m_db.jobOpen())
         outsideChangePass();
     m_data.refresh();
+}
+
+// ---- requests to every user --------------------------------------------------------------
+
+void MultiUserWiring::requestToggled(multiuser::ExitRequests::Flag flag, bool on)
+{
+    const bool exit = flag == multiuser::ExitRequests::Flag::ExitRequest;
+    QAction* item = exit ? m_exitItem : m_leaveOnItem;
+    data::Connection* c = m_db.aconJob();
+    if (!c || !m_db.adsSystem.isOpen() || !multiuser::ExitRequests::write(*c, flag, on)) {
+        const QSignalBlocker quiet(item);
+        item->setChecked(!on);
+        return;
+    }
+    (exit ? static_cast<QWidget*>(m_window.pleaseExitLabel()) : m_leaveOnLabel)->setVisible(on);
+}
+
+void MultiUserWiring::clearRequests()
+{
+    for (QAction* item : {m_exitItem, m_leaveOnItem}) {
+        const QSignalBlocker quiet(item);
+        item->setChecked(false);
+    }
+    m_window.pleaseExitLabel()->hide();
+    m_leaveOnLabel->hide();
+}
+
+bool MultiUserWiring::eventFilter(QObject* watched, QEvent* event)
+{
+    // Clicking "Please Exit" closes the program.
+    if (watched == m_window.pleaseExitLabel() && event->type() == QEvent::MouseButtonRelease) {
+        m_window.close();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 // ---- maintenance suspension ---------------------------------------------------------------

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "multiuser/ChangeWatcher.h"
+#include "multiuser/ExitRequests.h"
 #include "multiuser/SuspensionMonitor.h"
 #include "multiuser/TerminationCountdown.h"
 
 #include <QObject>
+
+class QAction;
+class QLabel;
 
 namespace jov::data {
 class TModDB;
@@ -35,6 +39,13 @@ public:
     void terminateTick();
     void intervalCommand();
     void refresh();
+    // "User Exit Request" / "User Leave Computer ON request" toggled.
+    void requestToggled(multiuser::ExitRequests::Flag flag, bool on);
+    // A quote file opened or another location chosen: both items and labels cleared.
+    void clearRequests();
+    QAction* exitRequestItem() const { return m_exitItem; }
+    QAction* leaveOnItem() const { return m_leaveOnItem; }
+    QLabel* leaveOnLabel() const { return m_leaveOnLabel; }
 
     // ChangeWatchHost
     multiuser::ChangeCheckState changeCheckState() const override;
@@ -45,6 +56,7 @@ public:
 
 private:
     void restartChangeTimer();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void updateRefreshHint();
 
     data::TModDB& m_db;
@@ -54,6 +66,9 @@ private:
     multiuser::ChangeWatcher m_watcher;
     multiuser::SuspensionMonitor m_suspension;
     multiuser::TerminationCountdown m_countdown;
+    QAction* m_exitItem = nullptr;
+    QAction* m_leaveOnItem = nullptr;
+    QLabel* m_leaveOnLabel = nullptr;
 };
 
 } // namespace jov
