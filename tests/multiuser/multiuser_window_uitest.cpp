@@ -4,6 +4,7 @@
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/MultiUserWiring.h"
 #include "app/ui/QuoteGridWiring.h"
+#include "app/ui/SecondaryWindow.h"
 #include "app/ui/TfrmMain.h"
 #include "data/ModDB.h"
 #include "grid/ui/QuoteGrid.h"
@@ -87,10 +88,15 @@ TEST(MultiUserWindow, FollowsAnotherUserAndTheMaintenanceMarker)
     EXPECT_EQ(multiUser.watcher().localCount(),
               other->scalar("SELECT \"ChangeCnt\" FROM \"System\"").toLongLong());
 
-    // The maintenance marker closes the file until it is gone.
+    // The maintenance marker closes the open administration windows and the file until it
+    // is gone; the closing window asks for the file to close.
+    SecondaryWindow users(window.get(), QStringLiteral("Users"), QStringLiteral("Users"));
+    users.show();
     ASSERT_TRUE(multiuser::SuspensionMarker::create(file->folder()));
     multiUser.requestTick();
-    EXPECT_FALSE(module.jobOpen());
+    EXPECT_TRUE(users.forcedShutdown());
+    EXPECT_TRUE(waitUntil([&] { return !users.isVisible(); }, 3000)) << "closed at its next check";
+    ASSERT_TRUE(waitUntil([&] { return !module.jobOpen(); }));
     EXPECT_EQ(grid.grid()->view().emptyText(), "Data is currently unavailable due to maintenance");
     EXPECT_TRUE(window->timers().RequestTimer->isActive());
     EXPECT_FALSE(window->timers().ChangeCntTimer->isActive());

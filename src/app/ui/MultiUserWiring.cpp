@@ -4,6 +4,7 @@
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/ProgressWindow.h"
+#include "app/ui/SecondaryWindow.h"
 #include "app/ui/TfrmMain.h"
 #include "app/util/Messages.h"
 #include "data/ChangeCounter.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QInputDialog>
@@ -48,6 +50,11 @@ MultiUserWiring::MultiUserWiring(data::TModDB& db, TfrmMain& window, MainDataWir
     connect(timers.RequestTimer, &QTimer::timeout, this, &MultiUserWiring::requestTick);
     connect(timers.TerminateTimer, &QTimer::timeout, this, &MultiUserWiring::terminateTick);
     window.messages().setHandler(msg::CountChange, [this](const MessageEvent&) { m_watcher.countChange(); });
+    // An administration window closed by a suspension asks for the database to close.
+    window.messages().setHandler(msg::CloseDatabase, [this](const MessageEvent&) {
+        if (m_db.jobOpen())
+            m_db.closeDatabase(&m_data);
+    });
     connect(window.menus().mnuOptionsCheckForChanges, &QAction::triggered, this,
             &MultiUserWiring::intervalCommand);
     window.hooks().refresh = [this] { refresh(); };
@@ -86,6 +93,7 @@ MultiUserWiring::~MultiUserWiring()
 {
     m_data.exitIndicatorsClearedHook = {};
     m_window.messages().removeHandler(msg::CountChange);
+    m_window.messages().removeHandler(msg::CloseDatabase);
 }
 
 // ---- the change poll -------------------------------------------------------------------
@@ -268,6 +276,25 @@ void MultiUserWiring::requestTick()
             m_progress->close();
         return;
     }
+    // Every open administration window closes; each one asks for the database to close.
+    bool closingWindows = false;
+    if (steps.closeWindows || steps.suspend) {
+        if (m_db.adsJob.state() != data::Dataset::State::Browse) {
+            try {
+                m_db.adsJob.post();
+            } catch (const Error&) {
+            }
+        }
+        if (m_progress)
+            m_progress->close();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* secondary = qobject_cast<SecondaryWindow*>(w);
+            if (secondary && secondary->isVisible()) {
+                secondary->forceClose();
+                closingWindows = true;
+            }
+        }
+    }
     if (steps.retryLoad)
         postMessage(msg::LoadLocation);
     for (int i = 0; i < m_db.cache.size(); ++i) {
@@ -290,7 +317,8 @@ void MultiUserWiring::requestTick()
                 m_progress->setLine(i + 1, lines[i]);
         }
         m_data.setGridEmptyText(multiuser::SuspensionMonitor::gridEmptyText());
-        m_db.closeDatabase(&m_data);
+        if (!closingWindows)
+            m_db.closeDatabase(&m_data);
     }
 }
 
