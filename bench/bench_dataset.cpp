@@ -8,10 +8,10 @@
 // the template in the program folder. Each measurement runs in a fresh process so that its
 // peak memory is its own.
 #include "BenchSupport.h"
-#include "app/util/DayNumber.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "base/DayNumber.h"
 #include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,11 +31,10 @@
 #include <cstring>
 
 using namespace jov;
-using namespace jov::data;
 
+using jov::bench::gridStatement;
 using jov::bench::openTemplateCopy;
 using jov::bench::peakKb;
-using jov::bench::gridStatement;
 
 namespace {
 

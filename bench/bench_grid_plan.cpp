@@ -1,10 +1,10 @@
 // Builds the grid's layout plan over 100,000 synthetic quotes grouped by week, then day, with
 // summaries in 20 columns, and prints the time per build and the peak memory.
 #include "BenchSupport.h"
-#include "app/util/DayNumber.h"
-#include "grid/GridColumns.h"
-#include "grid/GridLayoutPlan.h"
-#include "grid/GridMemorySource.h"
+#include "bandgrid/GridColumns.h"
+#include "bandgrid/GridLayoutPlan.h"
+#include "bandgrid/GridMemorySource.h"
+#include "base/DayNumber.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 
-using namespace jov::grid;
+using namespace jov;
 
 using jov::bench::peakKb;
 

@@ -7,13 +7,13 @@
 //
 // Without a file, one of 100,000 quotes is written with "jovdemo --bench-file FILE" from the
 // program folder beside the benchmarks. The file is copied: the polls count changes in it.
-#include "app/MessageDispatcher.h"
-#include "app/util/Messages.h"
+#include "base/MessageDispatcher.h"
+#include "base/Messages.h"
 #include "data/ChangeCounter.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
 #include "data/QuoteRulesContextDb.h"
 #include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 #include "grid/QuoteViewState.h"
 #include "grid/ui/QuoteGrid.h"
 #include "grid/ui/QuoteGridContext.h"
@@ -34,7 +34,6 @@
 #include <vector>
 
 using namespace jov;
-using namespace jov::grid;
 
 namespace {
 
@@ -45,29 +44,29 @@ double median(std::vector<double> v)
 }
 
 // The window's side of the poll, over the benchmark's grid.
-struct BenchHost : multiuser::ChangeWatchHost
+struct BenchHost : ChangeWatchHost
 {
-    data::Connection& connection;
-    data::Dataset& quotes;
+    Connection& connection;
+    Dataset& quotes;
     QuoteGridMessages& messages;
-    data::QuoteRulesContextDb& rules;
+    QuoteRulesContextDb& rules;
 
-    BenchHost(data::Connection& c, data::Dataset& q, QuoteGridMessages& m, data::QuoteRulesContextDb& r)
+    BenchHost(Connection& c, Dataset& q, QuoteGridMessages& m, QuoteRulesContextDb& r)
         : connection(c), quotes(q), messages(m), rules(r)
     {
     }
-    multiuser::ChangeCheckState changeCheckState() const override { return {}; }
-    qint64 readSharedCount() override { return data::ChangeCounter::read(connection); }
+    ChangeCheckState changeCheckState() const override { return {}; }
+    qint64 readSharedCount() override { return ChangeCounter::read(connection); }
     bool outsideChangePass() override
     {
-        return multiuser::OutsideChangePass::run(connection.info(), QString(), rules).rowsFound;
+        return OutsideChangePass::run(connection.info(), QString(), rules).rowsFound;
     }
     void reloadKeepingPosition(qint64) override
     {
         const qint64 id = quotes.recordCount() > 0 ? quotes.value(QStringLiteral("ID")).toLongLong() : 0;
         messages.reopenKeepingQuote(id);
     }
-    qint64 incrementSharedCount() override { return data::ChangeCounter::increment(connection); }
+    qint64 incrementSharedCount() override { return ChangeCounter::increment(connection); }
 };
 
 // Receives the posted messages as the main window does.
@@ -104,27 +103,27 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    data::Connection connection(QStringLiteral("aconJob")), other(QStringLiteral("other"));
-    connection.setInfo(data::ConnectionInfo::sqliteFile(file));
+    Connection connection(QStringLiteral("aconJob")), other(QStringLiteral("other"));
+    connection.setInfo(ConnectionInfo::sqliteFile(file));
     connection.open();
-    other.setInfo(data::ConnectionInfo::sqliteFile(file));
+    other.setInfo(ConnectionInfo::sqliteFile(file));
     other.open();
     // A written bench file leaves every quote marked for re-deriving: that happens once, at
     // the first load of the file, and is no part of a poll.
     connection.execute(QStringLiteral("UPDATE \"JobHeader\" SET \"OutsideChange\" = 0"));
-    data::Connection holidaysFile(QStringLiteral("h")), locationsFile(QStringLiteral("l"));
-    holidaysFile.setInfo(data::ConnectionInfo::sqliteFile(program + "Holidays.mdb", true));
-    locationsFile.setInfo(data::ConnectionInfo::sqliteFile(program + "LocationsInit.mdb", true));
+    Connection holidaysFile(QStringLiteral("h")), locationsFile(QStringLiteral("l"));
+    holidaysFile.setInfo(ConnectionInfo::sqliteFile(program + "Holidays.mdb", true));
+    locationsFile.setInfo(ConnectionInfo::sqliteFile(program + "LocationsInit.mdb", true));
     holidaysFile.open();
     locationsFile.open();
-    data::Dataset holidays(&holidaysFile), branches(&locationsFile);
-    holidays.setStatement(data::QuoteRulesContextDb::holidaysStatement());
-    branches.setStatement(data::QuoteRulesContextDb::branchesStatement(locationsFile.dialect()));
+    Dataset holidays(&holidaysFile), branches(&locationsFile);
+    holidays.setStatement(QuoteRulesContextDb::holidaysStatement());
+    branches.setStatement(QuoteRulesContextDb::branchesStatement(locationsFile.dialect()));
     holidays.open();
     branches.open();
-    data::QuoteRulesContextDb rules(holidays, branches);
+    QuoteRulesContextDb rules(holidays, branches);
 
-    data::Dataset quotes(&connection);
+    Dataset quotes(&connection);
     QuoteViewState state;
     state.setFrom(QDate(1900, 1, 1));
     state.setTo(QDate(2100, 1, 1));
@@ -152,9 +151,9 @@ int main(int argc, char** argv)
 
     std::vector<double> plain, poll;
     BenchHost host(connection, quotes, messages, rules);
-    multiuser::ChangeWatcher watcher(host);
+    ChangeWatcher watcher(host);
     messages.reopenWithStatement();
-    watcher.setLocalCount(data::ChangeCounter::read(connection));
+    watcher.setLocalCount(ChangeCounter::read(connection));
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
@@ -163,11 +162,11 @@ int main(int argc, char** argv)
         plain.push_back(double(t.nsecsElapsed()) / 1e6);
 
         // Another user counts a change; somewhere in the middle of the grid is focused.
-        data::ChangeCounter::increment(other);
+        ChangeCounter::increment(other);
         grid.view().locateKey(
             quotes.valueAt(quotes.recordCount() / 2, quotes.fieldIndex(QStringLiteral("ID"))).toLongLong());
         t.restart();
-        if (watcher.check() != multiuser::ChangeWatcher::Result::Reloaded) {
+        if (watcher.check() != ChangeWatcher::Result::Reloaded) {
             std::fprintf(stderr, "the poll did not reload\n");
             return 1;
         }

@@ -8,9 +8,9 @@
 // "jovdemo --bench-file FILE --quotes 100000" from the program folder beside the benchmarks.
 // Such a file leaves the derived columns to the program; the day and week the grid groups
 // by are filled in on a copy, so that the grid shows its real groups and footers.
-#include "app/util/Messages.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "base/Messages.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 #include "grid/QuoteViewState.h"
 #include "grid/ui/QuoteGrid.h"
 #include "grid/ui/QuoteGridContext.h"
@@ -33,7 +33,6 @@
 #include <vector>
 
 using namespace jov;
-using namespace jov::grid;
 
 namespace {
 
@@ -61,8 +60,8 @@ bool makeFile(const QString& path)
 // The received date's day and week (the Sunday ending it) where the file has none.
 QString withGroupingDates(const QString& file, const QTemporaryDir& temp)
 {
-    data::Connection probe(QStringLiteral("probe"));
-    probe.setInfo(data::ConnectionInfo::sqliteFile(file, true));
+    Connection probe(QStringLiteral("probe"));
+    probe.setInfo(ConnectionInfo::sqliteFile(file, true));
     probe.open();
     const bool filled =
         probe.scalar(QStringLiteral("SELECT COUNT(\"QuoteBranchRecdDate\") FROM \"JobHeader\"")).toInt() > 0;
@@ -71,8 +70,8 @@ QString withGroupingDates(const QString& file, const QTemporaryDir& temp)
         return file;
     const QString copy = temp.filePath(QStringLiteral("grouped.mdb"));
     QFile::copy(file, copy);
-    data::Connection c(QStringLiteral("fill"));
-    c.setInfo(data::ConnectionInfo::sqliteFile(copy));
+    Connection c(QStringLiteral("fill"));
+    c.setInfo(ConnectionInfo::sqliteFile(copy));
     c.open();
     c.execute(QStringLiteral(
         "UPDATE \"JobHeader\" SET \"QuoteBranchRecdDate\" = date(\"QuoteBranchRecd\") || "
@@ -109,10 +108,10 @@ int main(int argc, char** argv)
     }
 
     file = withGroupingDates(file, temp);
-    data::Connection connection(QStringLiteral("bench"));
-    connection.setInfo(data::ConnectionInfo::sqliteFile(file, true));
+    Connection connection(QStringLiteral("bench"));
+    connection.setInfo(ConnectionInfo::sqliteFile(file, true));
     connection.open();
-    data::Dataset quotes(&connection);
+    Dataset quotes(&connection);
 
     // Every quote of the file, grouped by week and day, newest first.
     QuoteViewState state;

@@ -7,10 +7,10 @@
 // program folder holds it, else written here from the template "JovInit.mdb" with seeded random quotes. Each
 // run is a fresh process so that its peak memory is its own. Goals: under 300 ms and 200 MB.
 #include "BenchSupport.h"
-#include "app/util/DayNumber.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "base/DayNumber.h"
 #include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 #include "grid/QuoteTotals.h"
 
 #include <QCoreApplication>
@@ -32,10 +32,10 @@
 
 using namespace jov;
 
-using jov::bench::openTemplateCopy;
-using jov::bench::peakKb;
 using jov::bench::cpuMs;
 using jov::bench::gridStatement;
+using jov::bench::openTemplateCopy;
+using jov::bench::peakKb;
 
 namespace {
 
@@ -157,10 +157,10 @@ bool makeFile(const QString& programFolder, const QString& path, int quotes)
 
 int measure(const QString& path)
 {
-    data::Connection c;
-    c.setInfo(data::ConnectionInfo::sqliteFile(path, true));
+    Connection c;
+    c.setInfo(ConnectionInfo::sqliteFile(path, true));
     c.open();
-    data::Dataset ds(&c);
+    Dataset ds(&c);
     ds.setStatement(gridStatement());
     QElapsedTimer load;
     load.start();
@@ -171,9 +171,9 @@ int measure(const QString& path)
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = cpuMs();
-    grid::QuoteTotalsOptions options;
-    options.grouping = grid::QuoteGrouping::WeekDay;
-    const std::vector<grid::QuoteTotalsFooter> footers = grid::QuoteTotals::compute(ds, options);
+    QuoteTotalsOptions options;
+    options.grouping = QuoteGrouping::WeekDay;
+    const std::vector<QuoteTotalsFooter> footers = QuoteTotals::compute(ds, options);
     const qint64 totalsMs = timer.elapsed();
     const double totalsCpu = cpuMs() - cpuStart;
     std::printf("quotes %d footers %zu load %lld ms totals %lld ms (cpu %.0f ms) peak after load %ld MB "

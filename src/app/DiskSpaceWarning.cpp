@@ -1,6 +1,6 @@
 #include "app/DiskSpaceWarning.h"
 
-#include "app/util/Platform.h"
+#include "base/Platform.h"
 
 #include <QDir>
 #include <QStorageInfo>

@@ -1,6 +1,6 @@
 #include "app/ExeUsersFile.h"
 
-#include "app/util/IniFile.h"
+#include "base/IniFile.h"
 
 #include <QDir>
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
-using namespace jov::ctl;
+using namespace jov;
 
 namespace {
 

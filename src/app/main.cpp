@@ -1,16 +1,17 @@
 #include "app/CrashReport.h"
 #include "app/DiskSpaceWarning.h"
-#include "app/StartupInfo.h"
-#include "app/ui/AppArtwork.h"
 #include "app/ui/JovApplication.h"
 #include "app/ui/MainDataWiring.h"
-#include "app/ui/MessageBoxPrompt.h"
-#include "app/ui/ProgressWindow.h"
 #include "app/ui/MultiUserWiring.h"
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmSplash.h"
-#include "app/util/Platform.h"
+#include "base/FileHelpers.h"
+#include "base/Platform.h"
+#include "base/StartupInfo.h"
+#include "base/ui/AppArtwork.h"
+#include "base/ui/MessageBoxPrompt.h"
+#include "base/ui/ProgressWindow.h"
 #include "data/ModDB.h"
 
 #include <QStandardPaths>
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
     JovApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("JOV"));
     QCoreApplication::setApplicationVersion(QStringLiteral(JOV_VERSION_STRING));
-    const QString programFolder = StartupInfo::withSeparator(QCoreApplication::applicationDirPath());
+    const QString programFolder = files::withTrailingSeparator(QCoreApplication::applicationDirPath());
 
     // Installers and updaters look at this lock to tell that the program runs; a second
     // copy takes its own shared lock and runs as well.
@@ -46,13 +47,13 @@ int main(int argc, char** argv)
     ProgressWindow progressWindow;
 
     TfrmSplash splash(TfrmMain::kAppTitle, startup.versionText);
-    splash.setDiskWarning(DiskSpaceWarning::lines(DiskSpaceWarning::measure(
-        startup.programFolder, StartupInfo::isNetworkFolder(startup.programFolder))));
+    splash.setDiskWarning(DiskSpaceWarning::lines(
+        DiskSpaceWarning::measure(startup.programFolder, files::isNetworkFolder(startup.programFolder))));
     splash.show();
     QCoreApplication::processEvents();
 
     // The data module comes before the main window that borrows from it, and outlives it.
-    data::TModDB dataModule;
+    TModDB dataModule;
 
     MainWindowContext context;
     context.startup = startup;

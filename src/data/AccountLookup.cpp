@@ -1,10 +1,10 @@
 #include "data/AccountLookup.h"
 
-#include "app/util/TextConversion.h"
-#include "app/util/ValueReader.h"
-#include "data/Dataset.h"
+#include "base/TextConversion.h"
+#include "base/ValueReader.h"
+#include "db/Dataset.h"
 
-namespace jov::data {
+namespace jov {
 
 QString AccountLookup::statement()
 {
@@ -47,4 +47,4 @@ bool AccountLookup::apply(Dataset& quote, Dataset& accounts, const QString& curr
     return true;
 }
 
-} // namespace jov::data
+} // namespace jov

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace jov::data {
+namespace jov {
 
 class Dataset;
 
@@ -22,4 +22,4 @@ public:
     static bool apply(Dataset& quote, Dataset& accounts, const QString& currentLocation, bool post);
 };
 
-} // namespace jov::data
+} // namespace jov

@@ -1,9 +1,9 @@
 #include "data/ChangeCounter.h"
 
-#include "data/Connection.h"
-#include "data/Dialect.h"
+#include "db/Connection.h"
+#include "db/Dialect.h"
 
-namespace jov::data {
+namespace jov {
 
 qint64 ChangeCounter::increment(Connection& connection)
 {
@@ -19,4 +19,4 @@ qint64 ChangeCounter::read(Connection& connection)
     return connection.scalar(QStringLiteral("SELECT MAX(\"ChangeCnt\") FROM ") + table).toLongLong();
 }
 
-} // namespace jov::data
+} // namespace jov

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace jov::data {
+namespace jov {
 
 class Connection;
 
@@ -19,4 +19,4 @@ public:
     static qint64 read(Connection& connection);
 };
 
-} // namespace jov::data
+} // namespace jov

@@ -1,6 +1,6 @@
 #include "data/LocationCache.h"
 
-namespace jov::data {
+namespace jov {
 
 const QString LocationCache::kIgnore = QStringLiteral("Ignore");
 
@@ -39,4 +39,4 @@ LocationCacheEntry* LocationCache::entryOf(const Connection* connection)
     return nullptr;
 }
 
-} // namespace jov::data
+} // namespace jov

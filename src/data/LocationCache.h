@@ -1,13 +1,13 @@
 #pragma once
 
-#include "data/Connection.h"
+#include "db/Connection.h"
 
 #include <QString>
 
 #include <memory>
 #include <vector>
 
-namespace jov::data {
+namespace jov {
 
 // One location opened in this run.
 struct LocationCacheEntry
@@ -43,4 +43,4 @@ private:
     std::vector<std::unique_ptr<LocationCacheEntry>> m_entries;
 };
 
-} // namespace jov::data
+} // namespace jov

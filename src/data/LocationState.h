@@ -1,11 +1,9 @@
 #pragma once
 
-#include "data/LocationRow.h"
-
 #include <QString>
 #include <QStringList>
 
-namespace jov::data {
+namespace jov {
 
 // The location in use and how the program got there. The current code itself is the
 // setting "Warehouse"; everything else lives here for the run.
@@ -14,7 +12,9 @@ struct LocationState
     // Shown in the title and the window's colour (taken from the row at each load).
     QString name;
     QString region;
-    int colour = LocationRow::kWhite;
+    int colour = kWhite; // 0x00BBGGRR
+
+    static constexpr int kWhite = 16777215;
 
     // Where the quotes in use lie.
     QString dataFolder; // with trailing separator
@@ -49,4 +49,4 @@ struct LocationState
     }
 };
 
-} // namespace jov::data
+} // namespace jov

@@ -1,16 +1,12 @@
 #include "data/ModDB.h"
 
-#include "app/Settings.h"
-#include "app/UserIdentity.h"
-#include "app/util/Clock.h"
-#include "app/util/FileHelpers.h"
-#include "data/LocationHost.h"
-#include "data/LocationListOpener.h"
-#include "data/LocationLoader.h"
-#include "data/LocationReopen.h"
+#include "base/Clock.h"
+#include "base/FileHelpers.h"
+#include "base/Settings.h"
+#include "base/UserIdentity.h"
 #include "data/QuoteRules.h"
 
-namespace jov::data {
+namespace jov {
 
 namespace {
 void ignoreErrors(const std::function<void()>& step)
@@ -115,25 +111,10 @@ bool TModDB::isShowing(const QString& code) const
            code.trimmed().compare(state.lastLoaded, Qt::CaseInsensitive) == 0;
 }
 
-bool TModDB::openLocationsList()
+void TModDB::closeDatabase(const std::function<void()>& postPendingEdit)
 {
-    return LocationListOpener::open(*this);
-}
-
-void TModDB::loadCurrentLocation(LocationHost& host)
-{
-    LocationLoader(*this, host).run();
-}
-
-void TModDB::reopenCurrentQuoteFile(LocationHost& host)
-{
-    LocationReopen::run(*this, host);
-}
-
-void TModDB::closeDatabase(LocationHost* host)
-{
-    if (host)
-        ignoreErrors([host] { host->postPendingEdit(); });
+    if (postPendingEdit)
+        ignoreErrors(postPendingEdit);
     ignoreErrors([this] {
         if (adsJob.isEditing())
             adsJob.post();
@@ -235,4 +216,4 @@ QString TModDB::activeEmailStatusStatement() const
            QStringLiteral(" ORDER BY \"Email\"");
 }
 
-} // namespace jov::data
+} // namespace jov

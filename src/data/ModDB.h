@@ -1,11 +1,11 @@
 #pragma once
 
-#include "data/Connection.h"
-#include "data/Dataset.h"
 #include "data/LocationCache.h"
 #include "data/LocationState.h"
 #include "data/QuoteRulesContextDb.h"
 #include "data/UserRegistration.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 
 #include <QObject>
 #include <QString>
@@ -14,11 +14,6 @@
 
 namespace jov {
 class Settings;
-}
-
-namespace jov::data {
-
-class LocationHost;
 
 // What the data module is given by the program start.
 struct ModDBContext
@@ -118,16 +113,12 @@ public:
     bool isShowing(const QString& code) const;
 
     // ---- operations ---------------------------------------------------------------------
-    // Locations list and reference files (start-up, new Locations folder). False: the
-    // program ends.
-    bool openLocationsList();
-    // Message 0x46E.
-    void loadCurrentLocation(LocationHost& host);
-    // After a repair: holidays, quote file, quotes, users, system row, e-mail subscriptions.
-    void reopenCurrentQuoteFile(LocationHost& host);
-    // Closes the quotes database in use: pending edit, quotes and salespeople closed, this
-    // user's Users rows deleted, users closed, disconnected. Errors are ignored.
-    void closeDatabase(LocationHost* host);
+    // (Opening the locations list and loading a location are the locations' own work:
+    // LocationListOpener, LocationLoader and LocationReopen.)
+    // Closes the quotes database in use: the grid's pending edit (when given) posted, quotes
+    // and salespeople closed, this user's Users rows deleted, users closed, disconnected.
+    // Errors are ignored.
+    void closeDatabase(const std::function<void()>& postPendingEdit = {});
     // The program ends: every cached connection loses this user's rows and is closed.
     void closeLocationConnections();
     // A new user name.
@@ -150,4 +141,4 @@ private:
     Connection* m_job = nullptr;
 };
 
-} // namespace jov::data
+} // namespace jov

@@ -1,12 +1,12 @@
 #include "data/QuoteLoader.h"
 
-#include "app/Settings.h"
-#include "app/util/Clock.h"
-#include "app/util/DayNumber.h"
+#include "base/Clock.h"
+#include "base/DayNumber.h"
+#include "base/Settings.h"
 #include "data/ModDB.h"
 #include "data/QuoteQuery.h"
 
-namespace jov::data {
+namespace jov {
 
 int QuoteLoader::primaryDateIndex(const QString& field)
 {
@@ -63,4 +63,4 @@ QuoteReload::Result QuoteLoader::reload(TModDB& db, qint64 reselectId)
     return result;
 }
 
-} // namespace jov::data
+} // namespace jov

@@ -8,9 +8,6 @@
 
 namespace jov {
 class Settings;
-}
-
-namespace jov::data {
 
 class TModDB;
 
@@ -31,4 +28,4 @@ public:
     static QuoteReload::Result reload(TModDB& db, qint64 reselectId = 0);
 };
 
-} // namespace jov::data
+} // namespace jov

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace jov::data {
+namespace jov {
 
 namespace {
 QString q(const char* identifier)
@@ -79,7 +79,8 @@ SqlStatement QuoteQuery::condition(const ViewFilter& filter, const Dialect& dial
                  dialect.isNull(completed) + QLatin1Char(')');
     }
     if (filter.includeDaywork)
-        chosen = QLatin1Char('(') + chosen + QStringLiteral(" OR ") + dialect.isTrue(q("Daywork")) + QLatin1Char(')');
+        chosen = QLatin1Char('(') + chosen + QStringLiteral(" OR ") + dialect.isTrue(q("Daywork")) +
+                 QLatin1Char(')');
     else
         chosen = QLatin1Char('(') + chosen + QStringLiteral(" AND NOT ") + dialect.isTrue(q("Daywork")) +
                  QLatin1Char(')');
@@ -117,4 +118,4 @@ SqlStatement QuoteQuery::gridStatement(const ViewFilter& filter, const Dialect& 
     return s;
 }
 
-} // namespace jov::data
+} // namespace jov

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "data/Dialect.h"
 #include "data/ViewFilter.h"
+#include "db/Dialect.h"
 
 #include <QString>
 #include <QVariantList>
 
-namespace jov::data {
+namespace jov {
 
 // Statement text with its bound values, in the order of the "?" marks.
 struct SqlStatement
@@ -36,4 +36,4 @@ public:
                                       const QString& location);
 };
 
-} // namespace jov::data
+} // namespace jov

@@ -1,9 +1,9 @@
 #include "data/QuoteReload.h"
 
-#include "data/Dataset.h"
-#include "data/LastStatement.h"
+#include "db/Dataset.h"
+#include "db/LastStatement.h"
 
-namespace jov::data {
+namespace jov {
 
 namespace {
 struct ControlsHeld
@@ -35,4 +35,4 @@ QuoteReload::Result QuoteReload::run(Dataset& quotes, const SqlStatement& statem
     return result;
 }
 
-} // namespace jov::data
+} // namespace jov

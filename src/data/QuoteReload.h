@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/util/Error.h"
+#include "base/Error.h"
 #include "data/QuoteQuery.h"
 
 #include <QString>
 
 #include <optional>
 
-namespace jov::data {
+namespace jov {
 
 class Dataset;
 
@@ -29,4 +29,4 @@ public:
     static Result run(Dataset& quotes, const SqlStatement& statement);
 };
 
-} // namespace jov::data
+} // namespace jov

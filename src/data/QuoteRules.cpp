@@ -1,20 +1,20 @@
 #include "data/QuoteRules.h"
 
-#include "app/util/Clock.h"
-#include "app/util/DayNumber.h"
-#include "app/util/Messages.h"
-#include "app/util/ValueReader.h"
-#include "data/Dataset.h"
-#include "data/FieldValue.h"
+#include "base/Clock.h"
+#include "base/DayNumber.h"
+#include "base/Messages.h"
+#include "base/ValueReader.h"
 #include "data/QuoteRulesContext.h"
 #include "data/Schema.h"
+#include "db/Dataset.h"
+#include "db/FieldValue.h"
 
 #include <QLocale>
 
 #include <cmath>
 #include <optional>
 
-namespace jov::data {
+namespace jov {
 
 namespace {
 
@@ -257,4 +257,4 @@ void QuoteRules::install(Dataset& quotes, QuoteRulesContext& context)
     quotes.setBeforePost([&context](Dataset& ds) { apply(ds, context); });
 }
 
-} // namespace jov::data
+} // namespace jov

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace jov::data {
+namespace jov {
 
 class Dataset;
 class QuoteRulesContext;
@@ -35,4 +35,4 @@ public:
     static QString regionKey(const QString& warehouse);
 };
 
-} // namespace jov::data
+} // namespace jov

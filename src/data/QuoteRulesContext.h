@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace jov::data {
+namespace jov {
 
 // What the posting rules read besides the row: two switches, the holidays and the regions of
 // the locations. Tests give their own.
@@ -21,4 +21,4 @@ public:
     virtual QString regionOf(const QString& code) = 0;
 };
 
-} // namespace jov::data
+} // namespace jov

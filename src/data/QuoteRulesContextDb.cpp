@@ -1,13 +1,13 @@
 #include "data/QuoteRulesContextDb.h"
 
-#include "data/Dataset.h"
-#include "data/Dialect.h"
+#include "db/Dataset.h"
+#include "db/Dialect.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
-namespace jov::data {
+namespace jov {
 
 namespace {
 // Opens a dataset the data module left closed; false when that is not possible.
@@ -105,4 +105,4 @@ QString QuoteRulesContextDb::regionOf(const QString& code)
     }
 }
 
-} // namespace jov::data
+} // namespace jov

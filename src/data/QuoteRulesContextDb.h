@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace jov::data {
+namespace jov {
 
 class Dataset;
 class Dialect;
@@ -45,4 +45,4 @@ private:
     QObject m_watch;          // owns the connections that drop the holiday list when the rows change
 };
 
-} // namespace jov::data
+} // namespace jov

@@ -1,11 +1,11 @@
 #include "data/QuoteRulesResync.h"
 
-#include "data/Connection.h"
-#include "data/Dataset.h"
 #include "data/QuoteRules.h"
 #include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 
-namespace jov::data {
+namespace jov {
 
 QString QuoteRulesResync::statement()
 {
@@ -35,4 +35,4 @@ int QuoteRulesResync::run(Connection& quoteFile, QuoteRulesContext& context,
     return count;
 }
 
-} // namespace jov::data
+} // namespace jov

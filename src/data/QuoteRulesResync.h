@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace jov::data {
+namespace jov {
 
 class Connection;
 class QuoteRulesContext;
@@ -23,4 +23,4 @@ public:
                    const std::function<void(const QString& projectName)>& eachQuote = {});
 };
 
-} // namespace jov::data
+} // namespace jov

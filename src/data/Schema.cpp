@@ -1,6 +1,6 @@
 #include "data/Schema.h"
 
-#include "data/Dialect.h"
+#include "db/Dialect.h"
 
 namespace jov::schema {
 
@@ -24,9 +24,9 @@ const QStringList& orderStatusTexts()
 const QStringList& jobStatusTexts()
 {
     static const QStringList texts{
-        QStringLiteral("Start Up Pending"), QStringLiteral("Admin Hold"),     QStringLiteral("Await Cust. Info"),
-        QStringLiteral("Await Vend. Info"), QStringLiteral("Complete"),       QStringLiteral("In Progress"),
-        QStringLiteral("Manufact. Hold"),   QStringLiteral("Rescheduled"),    QStringLiteral("Pump Issues")};
+        QStringLiteral("Start Up Pending"), QStringLiteral("Admin Hold"),  QStringLiteral("Await Cust. Info"),
+        QStringLiteral("Await Vend. Info"), QStringLiteral("Complete"),    QStringLiteral("In Progress"),
+        QStringLiteral("Manufact. Hold"),   QStringLiteral("Rescheduled"), QStringLiteral("Pump Issues")};
     return texts;
 }
 
@@ -65,7 +65,8 @@ const QStringList& headerColumns()
 {
     static const QStringList columns = split(
         "[Project Name], CompanyName, CustomerName, JobID, ShipTo1, ShipTo2, ShipTo3, ShipTo4, ShipTo5, "
-        "ShipToCity, ShipToState, ShipToZip, ShipToCountry, ShipVia, BidNumber, PONumber, CustPhone, DateReqd, "
+        "ShipToCity, ShipToState, ShipToZip, ShipToCountry, ShipVia, BidNumber, PONumber, CustPhone, "
+        "DateReqd, "
         "ListerNamePhone, JobNumber, Rezavu, Warehouse, LooseBidNumber, ShipToNew, VeltraneCustomerID, ID");
     return columns;
 }
@@ -75,7 +76,8 @@ const QStringList& quoteFormColumns()
     static const QStringList columns = split(
         "QuoteBranchRecd, QuoteListingRecd, QuoteCompleted, QuoteRequestedBy, QuoteRecdPerson, "
         "QuoteRecdListerPerson, QuoteCompletedPerson, QuoteSalesman, QFabCost, QFabSell, QFabPercent, "
-        "QLooseCost, QLooseSell, QLoosePercent, QGroovedPercent, QHeadsPercent, QSeismicPercent, QPipePercent, "
+        "QLooseCost, QLooseSell, QLoosePercent, QGroovedPercent, QHeadsPercent, QSeismicPercent, "
+        "QPipePercent, "
         "QOverallPercent, QWinStatus, QNotes, WeekBranchRecd, WeekListingRecd, WeekCompleted, WeekDateReqd, "
         "QuoteBranchRecdDate, QuoteListingRecdDate, QuoteCompletedDate, OutsideChange");
     return columns;
@@ -86,7 +88,7 @@ QString sqlColumnList(const QStringList& columns)
     QStringList quoted;
     quoted.reserve(columns.size());
     for (const QString& c : columns)
-        quoted << data::Dialect::quote(c);
+        quoted << Dialect::quote(c);
     return quoted.join(QStringLiteral(", "));
 }
 

@@ -1,10 +1,10 @@
 #include "data/UserRegistration.h"
 
-#include "app/util/Error.h"
-#include "data/Connection.h"
+#include "base/Error.h"
 #include "data/LocationCache.h"
+#include "db/Connection.h"
 
-namespace jov::data {
+namespace jov {
 
 namespace {
 // Widths of the Users columns in every quote database.
@@ -85,4 +85,4 @@ void UserRegistration::reRegister(LocationCache& cache, const QString& oldName, 
     }
 }
 
-} // namespace jov::data
+} // namespace jov

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace jov::data {
+namespace jov {
 
 class Connection;
 class LocationCache;
@@ -42,4 +42,4 @@ public:
                            const QDateTime& loggedIn);
 };
 
-} // namespace jov::data
+} // namespace jov

@@ -1,12 +1,12 @@
 #include "data/ViewFilter.h"
 
-#include "app/util/DayNumber.h"
+#include "base/DayNumber.h"
 #include "data/QuoteRules.h"
 #include "data/Schema.h"
 
 #include <algorithm>
 
-namespace jov::data {
+namespace jov {
 
 namespace {
 constexpr std::array<PrimaryDateColumns, ViewFilter::kPrimaryDateCount> kPrimaryDates{{
@@ -46,4 +46,4 @@ void ViewFilter::setDefaultRange(const QDate& today)
     toDay = static_cast<int>(QuoteRules::weekKey(day)) + 1;
 }
 
-} // namespace jov::data
+} // namespace jov

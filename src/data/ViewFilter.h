@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace jov::data {
+namespace jov {
 
 // The win-status check boxes of the view options, in the order their terms enter the
 // quote condition.
@@ -63,4 +63,4 @@ struct ViewFilter
     void setDefaultRange(const QDate& today);
 };
 
-} // namespace jov::data
+} // namespace jov

@@ -1,12 +1,12 @@
 #include "grid/QuoteCellStyle.h"
 
+#include "bandgrid/GridColumns.h"
+#include "bandgrid/GridRowSource.h"
 #include "data/Schema.h"
-#include "grid/GridColumns.h"
-#include "grid/GridRowSource.h"
 
 #include <cmath>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -138,4 +138,4 @@ QuoteStyle QuoteCellStyle::groupRow(int level, bool valueEmpty)
     return valueEmpty ? QuoteStyle::GroupUnassigned : QuoteStyle::GroupDefault;
 }
 
-} // namespace jov::grid
+} // namespace jov

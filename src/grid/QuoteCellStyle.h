@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace jov::grid {
+namespace jov {
 
 class GridRowSource;
 struct GridColumn;
@@ -51,4 +51,4 @@ private:
     int m_notes = -1;
 };
 
-} // namespace jov::grid
+} // namespace jov

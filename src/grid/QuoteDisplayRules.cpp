@@ -1,10 +1,10 @@
 #include "grid/QuoteDisplayRules.h"
 
-#include "grid/GridText.h"
+#include "bandgrid/GridText.h"
 
 #include <QDate>
 
-namespace jov::grid::QuoteDisplayRules {
+namespace jov::QuoteDisplayRules {
 
 namespace {
 
@@ -89,4 +89,4 @@ QString percentText(const QString& fieldName, const QString& storedText, const C
     return storedText;
 }
 
-} // namespace jov::grid::QuoteDisplayRules
+} // namespace jov::QuoteDisplayRules

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace jov::grid {
+namespace jov {
 
 // How quote cells turn stored values into what the user reads. The rules start from the
 // editor texts of the grid (GridText: "3/14/2014 9:05:00 AM", "09:05 AM", plain numbers),
@@ -42,4 +42,4 @@ struct Costs
 QString percentText(const QString& fieldName, const QString& storedText, const Costs& costs);
 
 } // namespace QuoteDisplayRules
-} // namespace jov::grid
+} // namespace jov

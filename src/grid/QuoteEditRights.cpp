@@ -1,11 +1,11 @@
 #include "grid/QuoteEditRights.h"
 
-#include "grid/GridColumns.h"
+#include "bandgrid/GridColumns.h"
 #include "grid/QuoteGridColumns.h"
 
 #include <QSet>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -92,4 +92,4 @@ bool QuoteEditRights::showsNonEditableHeader(const QString& columnName) const
     return m_costFromSell ? isCostColumn(columnName) : false;
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace jov::grid {
+namespace jov {
 
 struct GridColumn;
 
@@ -50,4 +50,4 @@ private:
     bool m_costFromSell = false;
 };
 
-} // namespace jov::grid
+} // namespace jov

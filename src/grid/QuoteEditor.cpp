@@ -1,21 +1,21 @@
 #include "grid/QuoteEditor.h"
 
-#include "app/util/Clock.h"
-#include "app/util/Error.h"
-#include "app/util/Messages.h"
-#include "data/Dataset.h"
+#include "base/Clock.h"
+#include "base/Error.h"
+#include "base/Messages.h"
 #include "data/QuoteRules.h"
 #include "data/Schema.h"
+#include "db/Dataset.h"
 
 #include <QUuid>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
 const QString kId = QStringLiteral("ID");
 
-double numberOf(const data::Dataset& ds, const char* field)
+double numberOf(const Dataset& ds, const char* field)
 {
     return ds.value(QLatin1String(field)).toDouble();
 }
@@ -24,7 +24,7 @@ double numberOf(const data::Dataset& ds, const char* field)
 
 qint64 QuoteEditor::currentId() const
 {
-    if (!m_quotes.isOpen() || m_quotes.currentRow() < 0 || m_quotes.state() == data::Dataset::State::Insert)
+    if (!m_quotes.isOpen() || m_quotes.currentRow() < 0 || m_quotes.state() == Dataset::State::Insert)
         return 0;
     return m_quotes.value(kId).toLongLong();
 }
@@ -33,7 +33,7 @@ bool QuoteEditor::locate(qint64 id)
 {
     if (!m_quotes.isOpen() || id <= 0)
         return false;
-    if (m_quotes.state() == data::Dataset::State::Edit && currentId() == id)
+    if (m_quotes.state() == Dataset::State::Edit && currentId() == id)
         return true;
     if (m_quotes.isEditing() && !postOrSkip())
         m_quotes.cancel();
@@ -77,7 +77,7 @@ template <typename Change> bool QuoteEditor::change(qint64 id, Change&& apply, b
 
 bool QuoteEditor::setValues(qint64 id, const FieldValues& values)
 {
-    return change(id, [&](data::Dataset& q) {
+    return change(id, [&](Dataset& q) {
         for (const auto& [field, value] : values)
             q.setValue(field, value);
     });
@@ -85,7 +85,7 @@ bool QuoteEditor::setValues(qint64 id, const FieldValues& values)
 
 bool QuoteEditor::setDaywork(qint64 id, bool mark)
 {
-    return change(id, [&](data::Dataset& q) {
+    return change(id, [&](Dataset& q) {
         const bool daywork = q.value(QStringLiteral("Daywork")).toBool();
         if (daywork && !mark)
             q.setValue(QStringLiteral("Daywork"), false);
@@ -96,7 +96,7 @@ bool QuoteEditor::setDaywork(qint64 id, bool mark)
 
 bool QuoteEditor::setWinStatus(qint64 id, int code)
 {
-    return change(id, [&](data::Dataset& q) {
+    return change(id, [&](Dataset& q) {
         const bool daywork = q.value(QStringLiteral("Daywork")).toBool();
         q.setValue(QStringLiteral("QWinStatus"),
                    qint64(daywork || code != schema::Daywork ? code : schema::Undetermined));
@@ -120,14 +120,13 @@ bool QuoteEditor::recomputeFromDifferential(qint64 id)
 {
     return change(
         id,
-        [](data::Dataset& q) {
+        [](Dataset& q) {
             const double sell = numberOf(q, "QOverallSell");
             const double differential = numberOf(q, "WinDifDollar");
             if (differential > 0 && sell > 0) {
                 const double bid = sell - differential;
                 q.setValue(QStringLiteral("WinBidAmt"), bid);
-                q.setValue(QStringLiteral("WinDifPercent"),
-                           data::QuoteRules::round(1, (sell - bid) / sell * 100));
+                q.setValue(QStringLiteral("WinDifPercent"), QuoteRules::round(1, (sell - bid) / sell * 100));
             } else {
                 q.setValue(QStringLiteral("WinBidAmt"), 0.0);
                 q.setValue(QStringLiteral("WinDifPercent"), 0.0);
@@ -140,7 +139,7 @@ bool QuoteEditor::recomputeFromPercent(qint64 id)
 {
     return change(
         id,
-        [](data::Dataset& q) {
+        [](Dataset& q) {
             const double sell = numberOf(q, "QOverallSell");
             const double percent = numberOf(q, "WinDifPercent");
             if (percent > 0 && sell > 0) {
@@ -183,7 +182,7 @@ bool QuoteEditor::setNotes(qint64 id, const QString& notes)
         postOrSkip();
     if (!locate(id) || m_quotes.value(QStringLiteral("QNotes")).toString() == notes)
         return false;
-    return change(id, [&](data::Dataset& q) { q.setValue(QStringLiteral("QNotes"), notes); });
+    return change(id, [&](Dataset& q) { q.setValue(QStringLiteral("QNotes"), notes); });
 }
 
 QString QuoteEditor::newJobId()
@@ -237,4 +236,4 @@ QList<qint64> QuoteEditor::remove(const QList<qint64>& ids)
     return removed;
 }
 
-} // namespace jov::grid
+} // namespace jov

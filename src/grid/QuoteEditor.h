@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-namespace jov::data {
+namespace jov {
 class Dataset;
 }
 
-namespace jov::grid {
+namespace jov {
 
 // The changes users make to quotes, applied to the quotes dataset (whose before-post hook runs
 // the posting rules), one quote at a time. The grid's handlers and the console tool share it.
@@ -26,9 +26,9 @@ class QuoteEditor
 public:
     using FieldValues = std::vector<std::pair<QString, QVariant>>;
 
-    explicit QuoteEditor(data::Dataset& quotes) : m_quotes(quotes) {}
+    explicit QuoteEditor(Dataset& quotes) : m_quotes(quotes) {}
 
-    data::Dataset& quotes() const { return m_quotes; }
+    Dataset& quotes() const { return m_quotes; }
 
     // Makes the quote the current row. An edit of that very quote stays open (its typed values
     // are what the recomputations read); any other pending edit is posted first.
@@ -85,7 +85,7 @@ private:
     template <typename Change> bool change(qint64 id, Change&& apply, bool keepPending = false);
     bool postOrSkip();
 
-    data::Dataset& m_quotes;
+    Dataset& m_quotes;
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,6 +1,6 @@
 #include "grid/QuoteFooter.h"
 
-#include "grid/GridText.h"
+#include "bandgrid/GridText.h"
 #include "grid/QuoteDisplayRules.h"
 
 #include <QHash>
@@ -8,7 +8,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -397,4 +397,4 @@ std::vector<QuoteFooter::Cell> QuoteFooter::paintRow(const GridFooterRow& row, i
     return out;
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/GridLayoutPlan.h"
+#include "bandgrid/GridLayoutPlan.h"
 #include "grid/QuoteStyleTable.h"
 
 #include <QRect>
@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace jov::grid {
+namespace jov {
 
 // What the quote grid paints in its footers. The grid sums and counts; from those texts
 // each footer cell is re-read and turned into margins over the summed costs and sells, and
@@ -71,4 +71,4 @@ private:
     QuoteStyleTable m_styles;
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -3,7 +3,7 @@
 #include "data/Schema.h"
 #include "grid/QuotePrimaryDate.h"
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -275,4 +275,4 @@ void QuoteGridColumns::applyGrouping(GridColumns& columns, const QuotePrimaryDat
     day.sortOrder = byWeek || recentLast ? GridSortOrder::Ascending : GridSortOrder::Descending;
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "grid/GridColumns.h"
+#include "bandgrid/GridColumns.h"
 #include "grid/QuoteStyleTable.h"
 
 #include <QStringList>
 
-namespace jov::grid {
+namespace jov {
 
 struct QuotePrimaryDate;
 
@@ -40,4 +40,4 @@ public:
                               bool recentLast);
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,11 +1,11 @@
 #include "grid/QuoteGroupText.h"
 
-#include "grid/GridLayoutPlan.h"
+#include "bandgrid/GridLayoutPlan.h"
 #include "grid/QuotePrimaryDate.h"
 
 #include <QDate>
 
-namespace jov::grid::QuoteGroupText {
+namespace jov::QuoteGroupText {
 
 namespace {
 
@@ -74,4 +74,4 @@ QString week(const GridGroupInfo& info, const QuotePrimaryDate& primary)
     return week(last, primary);
 }
 
-} // namespace jov::grid::QuoteGroupText
+} // namespace jov::QuoteGroupText

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-namespace jov::grid {
+namespace jov {
 
 struct GridGroupInfo;
 struct QuotePrimaryDate;
@@ -23,4 +23,4 @@ QString day(const QDate& date, const QuotePrimaryDate& primary);
 QString week(const QDate& weekKey, const QuotePrimaryDate& primary);
 
 } // namespace QuoteGroupText
-} // namespace jov::grid
+} // namespace jov

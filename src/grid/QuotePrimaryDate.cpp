@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -36,4 +36,4 @@ const QuotePrimaryDate& QuotePrimaryDate::ofField(const QString& field)
     return kDates[0];
 }
 
-} // namespace jov::grid
+} // namespace jov

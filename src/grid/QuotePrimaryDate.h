@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace jov::grid {
+namespace jov {
 
 // The four quote milestones the "Sort By" list chooses from, with the fields the query,
 // the grouping and the group rows use for each. Indexes are the list's.
@@ -25,4 +25,4 @@ struct QuotePrimaryDate
     static const QuotePrimaryDate& ofField(const QString& field);
 };
 
-} // namespace jov::grid
+} // namespace jov

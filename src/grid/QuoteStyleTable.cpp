@@ -1,6 +1,6 @@
 #include "grid/QuoteStyleTable.h"
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -87,4 +87,4 @@ GridBaseStyles QuoteStyleTable::baseStyles()
     return b;
 }
 
-} // namespace jov::grid
+} // namespace jov

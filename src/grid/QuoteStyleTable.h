@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/Settings.h"
-#include "grid/GridStyle.h"
+#include "bandgrid/GridStyle.h"
+#include "base/Settings.h"
 
 #include <array>
 #include <functional>
 #include <optional>
 
-namespace jov::grid {
+namespace jov {
 
 // The named styles of the quote grid. The first block are the user's colours; the rest are fixed.
 enum class QuoteStyle {
@@ -64,4 +64,4 @@ private:
     std::array<GridCellStyle, kQuoteStyleCount> m_styles;
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,16 +1,16 @@
 #include "grid/QuoteTotals.h"
 
-#include "grid/DatasetRowSource.h"
-#include "grid/GridLayoutPlan.h"
+#include "bandgrid/DatasetRowSource.h"
+#include "bandgrid/GridLayoutPlan.h"
 #include "grid/QuoteGridColumns.h"
 #include "grid/QuoteGroupText.h"
 #include "grid/QuotePrimaryDate.h"
 
-#include "app/util/DayNumber.h"
+#include "base/DayNumber.h"
 
 #include <algorithm>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -175,8 +175,7 @@ std::vector<QuoteTotalsFooter> QuoteTotals::compute(const GridRowSource& source,
     return out;
 }
 
-std::vector<QuoteTotalsFooter> QuoteTotals::compute(const data::Dataset& quotes,
-                                                    const QuoteTotalsOptions& options,
+std::vector<QuoteTotalsFooter> QuoteTotals::compute(const Dataset& quotes, const QuoteTotalsOptions& options,
                                                     const QuoteStyleTable& styles)
 {
     DatasetRowSource source(&quotes);
@@ -190,4 +189,4 @@ std::vector<QuoteTotalsFooter> QuoteTotals::gridFooterFirst(std::vector<QuoteTot
     return footers;
 }
 
-} // namespace jov::grid
+} // namespace jov

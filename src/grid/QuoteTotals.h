@@ -8,11 +8,8 @@
 
 #include <vector>
 
-namespace jov::data {
+namespace jov {
 class Dataset;
-}
-
-namespace jov::grid {
 
 class GridRowSource;
 
@@ -50,12 +47,11 @@ public:
     static std::vector<QuoteTotalsFooter> compute(const GridRowSource& source,
                                                   const QuoteTotalsOptions& options,
                                                   const QuoteStyleTable& styles = QuoteStyleTable());
-    static std::vector<QuoteTotalsFooter> compute(const data::Dataset& quotes,
-                                                  const QuoteTotalsOptions& options,
+    static std::vector<QuoteTotalsFooter> compute(const Dataset& quotes, const QuoteTotalsOptions& options,
                                                   const QuoteStyleTable& styles = QuoteStyleTable());
 
     // The same footers with the grid footer moved to the front (lists and reports read it first).
     static std::vector<QuoteTotalsFooter> gridFooterFirst(std::vector<QuoteTotalsFooter> footers);
 };
 
-} // namespace jov::grid
+} // namespace jov

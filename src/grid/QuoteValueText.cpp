@@ -1,14 +1,14 @@
 #include "grid/QuoteValueText.h"
 
-#include "app/util/DayNumber.h"
-#include "data/FieldValue.h"
+#include "base/DayNumber.h"
+#include "db/FieldValue.h"
 
 #include <QDateTime>
 #include <QLocale>
 
 #include <cmath>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -59,10 +59,10 @@ bool QuoteValueText::parseDateTime(const QString& input, QVariant* value)
     return true;
 }
 
-bool QuoteValueText::parse(data::FieldKind kind, const QString& input, QVariant* value, QString* error)
+bool QuoteValueText::parse(FieldKind kind, const QString& input, QVariant* value, QString* error)
 {
     const QString text = input.trimmed();
-    if (kind == data::FieldKind::Text || kind == data::FieldKind::Variant) {
+    if (kind == FieldKind::Text || kind == FieldKind::Variant) {
         *value = input;
         return true;
     }
@@ -71,29 +71,29 @@ bool QuoteValueText::parse(data::FieldKind kind, const QString& input, QVariant*
         return true;
     }
     switch (kind) {
-    case data::FieldKind::DateTime:
+    case FieldKind::DateTime:
         if (parseDateTime(text, value))
             return true;
         *error =
             QStringLiteral("\"%1\" is no date (YYYY-MM-DD HH:MM:SS, M/D/YYYY h:mm AM or a time).").arg(input);
         return false;
-    case data::FieldKind::Boolean: {
+    case FieldKind::Boolean: {
         bool yes = false;
-        if (data::FieldValue::parseBoolean(text.toUtf8(), &yes)) {
+        if (FieldValue::parseBoolean(text.toUtf8(), &yes)) {
             *value = yes;
             return true;
         }
         *error = QStringLiteral("\"%1\" is no yes/no value (1 or 0).").arg(input);
         return false;
     }
-    case data::FieldKind::Integer:
-    case data::FieldKind::Real: {
+    case FieldKind::Integer:
+    case FieldKind::Real: {
         QString digits = text;
         digits.remove(QLatin1Char(',')).remove(QLatin1Char('$')).remove(QLatin1Char('%'));
         double number = 0;
-        if (!digits.trimmed().isEmpty() &&
-            data::FieldValue::parseNumber(digits.trimmed().toUtf8(), &number) && std::isfinite(number)) {
-            if (kind == data::FieldKind::Real) {
+        if (!digits.trimmed().isEmpty() && FieldValue::parseNumber(digits.trimmed().toUtf8(), &number) &&
+            std::isfinite(number)) {
+            if (kind == FieldKind::Real) {
                 *value = number;
                 return true;
             }
@@ -103,16 +103,16 @@ bool QuoteValueText::parse(data::FieldKind kind, const QString& input, QVariant*
             }
         }
         *error = QStringLiteral("\"%1\" is no %2.")
-                     .arg(input, kind == data::FieldKind::Real ? QStringLiteral("number")
-                                                               : QStringLiteral("whole number"));
+                     .arg(input, kind == FieldKind::Real ? QStringLiteral("number")
+                                                         : QStringLiteral("whole number"));
         return false;
     }
-    case data::FieldKind::Text:
-    case data::FieldKind::Variant:
+    case FieldKind::Text:
+    case FieldKind::Variant:
         break;
     }
     *value = input;
     return true;
 }
 
-} // namespace jov::grid
+} // namespace jov

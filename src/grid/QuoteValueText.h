@@ -1,11 +1,11 @@
 #pragma once
 
-#include "data/FieldInfo.h"
+#include "db/FieldInfo.h"
 
 #include <QString>
 #include <QVariant>
 
-namespace jov::grid {
+namespace jov {
 
 // Values typed as text, read the way the grid's editors accept them:
 // - dates "YYYY-MM-DD HH:MM:SS", "YYYY-MM-DD HH:MM", "YYYY-MM-DD", the grid's "M/D/YYYY" with
@@ -19,8 +19,8 @@ class QuoteValueText
 {
 public:
     // False with a message for the user when the text does not read as the kind.
-    static bool parse(data::FieldKind kind, const QString& text, QVariant* value, QString* error);
+    static bool parse(FieldKind kind, const QString& text, QVariant* value, QString* error);
     static bool parseDateTime(const QString& text, QVariant* value);
 };
 
-} // namespace jov::grid
+} // namespace jov

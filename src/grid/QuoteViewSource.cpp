@@ -1,8 +1,8 @@
 #include "grid/QuoteViewSource.h"
 
-namespace jov::grid {
+namespace jov {
 
-QuoteViewSource::QuoteViewSource(const data::Dataset* dataset) : m_base(dataset)
+QuoteViewSource::QuoteViewSource(const Dataset* dataset) : m_base(dataset)
 {
     reloaded();
 }
@@ -30,4 +30,4 @@ int QuoteViewSource::rowOfKey(qint64 key) const
     return m_rowOfKey.value(key, -1);
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "grid/DatasetRowSource.h"
+#include "bandgrid/DatasetRowSource.h"
 
 #include <QHash>
 
 #include <vector>
 
-namespace jov::grid {
+namespace jov {
 
 // The quotes dataset as the grid reads it: every value straight from the dataset, and the
 // quote IDs of the rows the grid last planned. The dataset is refilled in place before the
@@ -15,7 +15,7 @@ namespace jov::grid {
 class QuoteViewSource final : public GridRowSource
 {
 public:
-    explicit QuoteViewSource(const data::Dataset* dataset);
+    explicit QuoteViewSource(const Dataset* dataset);
 
     void reloaded() override;
 
@@ -41,4 +41,4 @@ private:
     QHash<qint64, int> m_rowOfKey;
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,10 +1,10 @@
 #include "grid/QuoteViewState.h"
 
-#include "app/util/DayNumber.h"
-#include "grid/GridColumns.h"
+#include "bandgrid/GridColumns.h"
+#include "base/DayNumber.h"
 #include "grid/QuoteGridColumns.h"
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -40,19 +40,19 @@ const std::array<ViewOptionInfo, kViewOptionCount> kOptions{{
 struct StatusBox
 {
     ViewOption option;
-    data::StatusChoice choice;
+    StatusChoice choice;
 };
 constexpr StatusBox kStatusBoxes[] = {
-    {O::IncludeUndetermined, data::StatusChoice::Undetermined},
-    {O::IncludeWinsBid, data::StatusChoice::WinsBid},
-    {O::IncludeWinsGo, data::StatusChoice::WinsGo},
-    {O::IncludeLossPrice, data::StatusChoice::LossPrice},
-    {O::IncludeLossPOJ, data::StatusChoice::LossPOJ},
-    {O::IncludeWonFabLostLoose, data::StatusChoice::WonFabLostLoose},
-    {O::IncludeWonLooseLostFab, data::StatusChoice::WonLooseLostFab},
-    {O::IncludeCancelled, data::StatusChoice::Cancelled},
-    {O::IncludeDeclined, data::StatusChoice::Declined},
-    {O::IncludeOther, data::StatusChoice::Other},
+    {O::IncludeUndetermined, StatusChoice::Undetermined},
+    {O::IncludeWinsBid, StatusChoice::WinsBid},
+    {O::IncludeWinsGo, StatusChoice::WinsGo},
+    {O::IncludeLossPrice, StatusChoice::LossPrice},
+    {O::IncludeLossPOJ, StatusChoice::LossPOJ},
+    {O::IncludeWonFabLostLoose, StatusChoice::WonFabLostLoose},
+    {O::IncludeWonLooseLostFab, StatusChoice::WonLooseLostFab},
+    {O::IncludeCancelled, StatusChoice::Cancelled},
+    {O::IncludeDeclined, StatusChoice::Declined},
+    {O::IncludeOther, StatusChoice::Other},
 };
 
 int dayOf(const QDate& d)
@@ -109,9 +109,9 @@ void QuoteViewState::store(Settings& settings) const
         settings.set(o.key, option(o.option));
 }
 
-data::ViewFilter QuoteViewState::filter() const
+ViewFilter QuoteViewState::filter() const
 {
-    data::ViewFilter f;
+    ViewFilter f;
     f.primaryDate = m_primary;
     f.fromDay = m_from.isValid() ? dayOf(m_from) : 0;
     f.toDay = m_to.isValid() ? dayOf(m_to) : 0;
@@ -124,9 +124,9 @@ data::ViewFilter QuoteViewState::filter() const
     return f;
 }
 
-data::SqlStatement QuoteViewState::statement(const data::Dialect& dialect, const QString& location) const
+SqlStatement QuoteViewState::statement(const Dialect& dialect, const QString& location) const
 {
-    return data::QuoteQuery::gridStatement(filter(), dialect, location);
+    return QuoteQuery::gridStatement(filter(), dialect, location);
 }
 
 void QuoteViewState::applyGrouping(GridColumns& columns) const
@@ -153,4 +153,4 @@ int QuoteViewState::toColour(const QDate& from, const QDate& to)
     return to >= from ? kAmber : kRed;
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "data/QuoteQuery.h"
 #include "data/ViewFilter.h"
 #include "grid/QuotePrimaryDate.h"
@@ -10,7 +10,7 @@
 
 #include <array>
 
-namespace jov::grid {
+namespace jov {
 
 class GridColumns;
 
@@ -87,8 +87,8 @@ public:
     void store(Settings& settings) const;
 
     // What the quote statement is built from, and the statement itself.
-    data::ViewFilter filter() const;
-    data::SqlStatement statement(const data::Dialect& dialect, const QString& location) const;
+    ViewFilter filter() const;
+    SqlStatement statement(const Dialect& dialect, const QString& location) const;
 
     // The grouping columns bound and ordered for the current state.
     void applyGrouping(GridColumns& columns) const;
@@ -109,4 +109,4 @@ private:
     std::array<bool, kViewOptionCount> m_options;
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,6 +1,6 @@
 #include "locations/BranchesColumns.h"
 
-namespace jov::locations {
+namespace jov {
 
 namespace {
 
@@ -71,4 +71,4 @@ bool BranchesColumns::editable(const QString& field, bool manager, bool access, 
     return true;
 }
 
-} // namespace jov::locations
+} // namespace jov

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-namespace jov::locations {
+namespace jov {
 
 // The columns of the locations window and who may see and change them.
 struct BranchesColumn
@@ -29,4 +29,4 @@ public:
     static bool editable(const QString& field, bool manager, bool access, bool rowHasServer);
 };
 
-} // namespace jov::locations
+} // namespace jov

@@ -1,12 +1,13 @@
 #include "locations/BranchesList.h"
 
-#include "app/util/FileHelpers.h"
-#include "data/Dataset.h"
+#include "base/FileHelpers.h"
 #include "data/Schema.h"
+#include "db/Dataset.h"
+#include "locations/LocationRow.h"
 
 #include <QFileInfo>
 
-namespace jov::locations {
+namespace jov {
 
 const QString BranchesList::kTable = QStringLiteral("Branches");
 
@@ -16,15 +17,10 @@ namespace {
 // stable order so that renumbering resolves them the same way every time.
 const QString kOrder = QStringLiteral("(\"SortOrder\" IS NULL), \"SortOrder\", \"Warehouse\", \"ID\"");
 
-bool isSeparator(QChar c)
-{
-    return c == QLatin1Char('\\') || c == QLatin1Char('/');
-}
-
 } // namespace
 
-BranchesList::BranchesList(data::Connection& locations)
-    : m_connection(locations), m_rows(std::make_unique<data::Dataset>(&locations))
+BranchesList::BranchesList(Connection& locations)
+    : m_connection(locations), m_rows(std::make_unique<Dataset>(&locations))
 {
     m_rows->setObjectName(QStringLiteral("adsBranchList"));
 }
@@ -57,19 +53,6 @@ QString BranchesList::normalizedFolder(const QString& typed)
     return files::withTrailingSeparator(typed);
 }
 
-QuoteFileLocation BranchesList::quoteFileOf(const QString& folderValue)
-{
-    qsizetype cut = folderValue.size();
-    while (cut > 0 && !isSeparator(folderValue[cut - 1]))
-        --cut;
-    QuoteFileLocation where;
-    where.folder = files::withTrailingSeparator(folderValue.left(cut));
-    where.fileName = folderValue.mid(cut);
-    if (where.fileName.isEmpty())
-        where.fileName = schema::kQuoteFileDefault;
-    return where;
-}
-
 QString BranchesList::folderValueForPickedFile(const QString& filePath)
 {
     const QFileInfo info(files::nativePath(filePath));
@@ -87,7 +70,7 @@ QString BranchesList::folderValueForPickedFile(const QString& filePath)
 
 QString BranchesList::browserStartFolder(const QString& folderValue, const QString& programFolder)
 {
-    const QString folder = quoteFileOf(folderValue).folder;
+    const QString folder = LocationRow::folderOf(folderValue);
     return folder.isEmpty() ? files::withTrailingSeparator(programFolder) : folder;
 }
 
@@ -114,8 +97,8 @@ QString BranchesList::fileDialogFilter(const QString& pairs)
 
 bool BranchesList::opensForWriting(const QString& filePath)
 {
-    data::Connection probe(QStringLiteral("BranchFileCheck"));
-    probe.setInfo(data::ConnectionInfo::sqliteFile(files::nativePath(filePath)));
+    Connection probe(QStringLiteral("BranchFileCheck"));
+    probe.setInfo(ConnectionInfo::sqliteFile(files::nativePath(filePath)));
     try {
         probe.open();
     } catch (const Error&) {
@@ -130,7 +113,7 @@ bool BranchesList::opensForWriting(const QString& filePath)
 QString BranchesList::rowStatement(bool includeSatellites)
 {
     // Written for the locations file; the yes/no test is the file engine's.
-    const data::Dialect dialect(data::Engine::Sqlite);
+    const Dialect dialect(Engine::Sqlite);
     QString sql = QStringLiteral("SELECT * FROM \"Branches\"");
     if (!includeSatellites)
         sql += QStringLiteral(" WHERE NOT ") + dialect.isTrue(QStringLiteral("\"Satellite\""));
@@ -172,7 +155,7 @@ std::optional<qint64> BranchesList::currentId() const
 {
     if (!m_rows->isOpen() || m_rows->currentRow() < 0 || m_rows->keyField() < 0)
         return std::nullopt;
-    if (m_rows->state() == data::Dataset::State::Insert)
+    if (m_rows->state() == Dataset::State::Insert)
         return std::nullopt;
     return m_rows->integer(m_rows->currentRow(), m_rows->keyField());
 }
@@ -190,7 +173,7 @@ bool BranchesList::makeOnlySelected(qint64 id)
 
 QString BranchesList::selectedWarehouse() const
 {
-    const data::Dialect& dialect = m_connection.dialect();
+    const Dialect& dialect = m_connection.dialect();
     return m_connection
         .scalar(QStringLiteral("SELECT \"Warehouse\" FROM \"Branches\" WHERE %1 ORDER BY %2 LIMIT 1")
                     .arg(dialect.isTrue(QStringLiteral("\"Selected\"")), kOrder))
@@ -207,7 +190,7 @@ void BranchesList::postPending()
 
 QList<qint64> BranchesList::idsInOrder() const
 {
-    data::Dataset all(&m_connection);
+    Dataset all(&m_connection);
     all.setObjectName(QStringLiteral("adsBranchOrder"));
     all.setStatement(QStringLiteral("SELECT \"ID\" FROM \"Branches\" ORDER BY ") + kOrder);
     all.open();
@@ -229,7 +212,7 @@ void BranchesList::writeOrder(const QList<qint64>& ids)
 void BranchesList::renumber()
 {
     postPending();
-    data::Transaction t(m_connection);
+    Transaction t(m_connection);
     writeOrder(idsInOrder());
     t.commit();
 }
@@ -251,7 +234,7 @@ qint64 BranchesList::insertNear(qint64 id, bool after)
     postPending();
     qint64 newId = 0;
     {
-        data::Transaction t(m_connection);
+        Transaction t(m_connection);
         writeOrder(idsInOrder());
         const QVariant position = m_connection.scalar(
             QStringLiteral("SELECT \"SortOrder\" FROM \"Branches\" WHERE \"ID\" = ?"), {id});
@@ -279,7 +262,7 @@ qint64 BranchesList::addToEnd()
     postPending();
     qint64 newId = 0;
     {
-        data::Transaction t(m_connection);
+        Transaction t(m_connection);
         // After the last position of every row, hidden satellites included.
         const int last =
             m_connection.scalar(QStringLiteral("SELECT MAX(\"SortOrder\") FROM \"Branches\"")).toInt();
@@ -295,7 +278,7 @@ void BranchesList::remove(qint64 id)
     postPending();
     QVariant position;
     {
-        data::Transaction t(m_connection);
+        Transaction t(m_connection);
         writeOrder(idsInOrder());
         position = m_connection.scalar(
             QStringLiteral("SELECT \"SortOrder\" FROM \"Branches\" WHERE \"ID\" = ?"), {id});
@@ -319,7 +302,7 @@ void BranchesList::moveRow(qint64 draggedId, qint64 targetId)
         return;
     postPending();
     {
-        data::Transaction t(m_connection);
+        Transaction t(m_connection);
         QList<qint64> ids = idsInOrder();
         const qsizetype target = ids.indexOf(targetId);
         if (target < 0 || !ids.removeOne(draggedId))
@@ -334,4 +317,4 @@ void BranchesList::moveRow(qint64 draggedId, qint64 targetId)
     reopen(draggedId);
 }
 
-} // namespace jov::locations
+} // namespace jov

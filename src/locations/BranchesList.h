@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Connection.h"
+#include "db/Connection.h"
 
 #include <QList>
 #include <QString>
@@ -8,19 +8,8 @@
 #include <memory>
 #include <optional>
 
-namespace jov::data {
+namespace jov {
 class Dataset;
-}
-
-namespace jov::locations {
-
-// Where a Branches.Folder value puts a location's quote file.
-struct QuoteFileLocation
-{
-    QString folder;   // with a trailing separator; empty when the value names no folder
-    QString fileName; // "JOV.mdb" when the value ends in a separator
-    QString path() const { return folder + fileName; }
-};
 
 // The rows of the locations list as the locations window edits them, and the rules for
 // their values. The list is kept in SortOrder order: rows are shown, renumbered and dragged
@@ -33,13 +22,13 @@ public:
     static constexpr int kNewRowColour = 16777215; // white
 
     // locations: the open connection to "Locations.mdb" (borrowed).
-    explicit BranchesList(data::Connection& locations);
+    explicit BranchesList(Connection& locations);
     ~BranchesList();
     BranchesList(const BranchesList&) = delete;
     BranchesList& operator=(const BranchesList&) = delete;
 
-    data::Dataset& rows() const { return *m_rows; }
-    data::Connection& connection() const { return m_connection; }
+    Dataset& rows() const { return *m_rows; }
+    Connection& connection() const { return m_connection; }
 
     // ---- values ------------------------------------------------------------------------
     // A code shorter than 3 characters becomes its leading integer, zero-padded to 4 and cut
@@ -49,7 +38,6 @@ public:
     // A value without ".mdb" is a folder and gets a trailing separator; a value naming a
     // file is kept. Both "\" and "/" are taken as separators and written as the platform's.
     static QString normalizedFolder(const QString& typed);
-    static QuoteFileLocation quoteFileOf(const QString& folderValue);
     // The Folder value for a file picked in the file browser: the folder alone when the file
     // is the default quote file "JOV.mdb" (in another letter case only where the file system
     // finds it by that name too), else the full path.
@@ -100,9 +88,9 @@ private:
     qint64 insertNear(qint64 id, bool after);
     void postPending();
 
-    data::Connection& m_connection;
-    std::unique_ptr<data::Dataset> m_rows;
+    Connection& m_connection;
+    std::unique_ptr<Dataset> m_rows;
     bool m_includeSatellites = true;
 };
 
-} // namespace jov::locations
+} // namespace jov

@@ -1,11 +1,11 @@
 #include "locations/FolderTest.h"
 
-#include "app/StartupInfo.h"
+#include "base/FileHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace jov::locations {
+namespace jov {
 
 QString FolderTest::normalized(const QString& folder)
 {
@@ -20,7 +20,7 @@ QString FolderTest::normalized(const QString& folder)
 
 bool FolderTest::isNetworkPath(const QString& folder)
 {
-    return StartupInfo::isNetworkFolder(folder);
+    return files::isNetworkFolder(folder);
 }
 
 bool FolderTest::isLocalPath(const QString& folder)
@@ -56,4 +56,4 @@ bool FolderTest::passes(const QString& folder)
     return exists(folder);
 }
 
-} // namespace jov::locations
+} // namespace jov

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace jov::locations {
+namespace jov {
 
 // Whether a folder can be used: it passes when it exists; a missing local folder is created
 // level by level first. Network folders are never created (their server may only be
@@ -24,4 +24,4 @@ public:
     static QString normalized(const QString& folder);
 };
 
-} // namespace jov::locations
+} // namespace jov

@@ -1,8 +1,8 @@
 #include "multiuser/ChangeWatcher.h"
 
-#include "app/util/Error.h"
+#include "base/Error.h"
 
-namespace jov::multiuser {
+namespace jov {
 
 bool ChangeWatcher::skips(const ChangeCheckState& s)
 {
@@ -68,4 +68,4 @@ QString ChangeWatcher::refreshHint(bool checking)
                     : QStringLiteral("Refresh Data");
 }
 
-} // namespace jov::multiuser
+} // namespace jov

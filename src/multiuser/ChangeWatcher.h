@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace jov::multiuser {
+namespace jov {
 
 // What the poll must know about its owner before it may touch the database. Any of these
 // makes the check skip its turn.
@@ -79,4 +79,4 @@ private:
     qint64& m_local;
 };
 
-} // namespace jov::multiuser
+} // namespace jov

@@ -1,11 +1,11 @@
 #include "multiuser/ExitRequests.h"
 
-#include "app/util/Error.h"
-#include "data/Connection.h"
+#include "base/Error.h"
+#include "db/Connection.h"
 
-namespace jov::multiuser {
+namespace jov {
 
-bool ExitRequests::write(data::Connection& connection, Flag flag, bool on)
+bool ExitRequests::write(Connection& connection, Flag flag, bool on)
 {
     if (!connection.isOpen())
         return false;
@@ -13,7 +13,7 @@ bool ExitRequests::write(data::Connection& connection, Flag flag, bool on)
         flag == Flag::ExitRequest ? QStringLiteral("\"ExitRequest\"") : QStringLiteral("\"LeaveOn\"");
     try {
         return connection.execute(QStringLiteral("UPDATE ") +
-                                      data::Dialect::quote(connection.dialect().systemTable()) +
+                                      Dialect::quote(connection.dialect().systemTable()) +
                                       QStringLiteral(" SET ") + column + QStringLiteral(" = ?"),
                                   {on}) > 0;
     } catch (const Error&) {
@@ -21,4 +21,4 @@ bool ExitRequests::write(data::Connection& connection, Flag flag, bool on)
     }
 }
 
-} // namespace jov::multiuser
+} // namespace jov

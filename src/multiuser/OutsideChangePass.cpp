@@ -1,18 +1,18 @@
 #include "multiuser/OutsideChangePass.h"
 
-#include "data/Dataset.h"
 #include "data/QuoteQuery.h"
 #include "data/QuoteRules.h"
 #include "data/QuoteRulesContextDb.h"
 #include "data/Schema.h"
+#include "db/Dataset.h"
 
-namespace jov::multiuser {
+namespace jov {
 
-OutsideChangePass::Result OutsideChangePass::run(const data::ConnectionInfo& info, const QString& location,
-                                                 data::QuoteRulesContextDb& context)
+OutsideChangePass::Result OutsideChangePass::run(const ConnectionInfo& info, const QString& location,
+                                                 QuoteRulesContextDb& context)
 {
     Result result;
-    data::Connection scratch(QStringLiteral("aconTemp"));
+    Connection scratch(QStringLiteral("aconTemp"));
     scratch.setInfo(info);
     try {
         scratch.open();
@@ -20,8 +20,8 @@ OutsideChangePass::Result OutsideChangePass::run(const data::ConnectionInfo& inf
         result.unavailable = true;
         return result;
     }
-    const data::SqlStatement place = data::QuoteQuery::locationFilter(scratch.dialect(), location);
-    data::Dataset rows(&scratch);
+    const SqlStatement place = QuoteQuery::locationFilter(scratch.dialect(), location);
+    Dataset rows(&scratch);
     rows.setObjectName(QStringLiteral("adsJobTemp"));
     rows.setStatement(QStringLiteral("SELECT ") + schema::sqlColumnList(schema::quoteColumns()) +
                           QStringLiteral(" FROM \"JobHeader\" WHERE ") +
@@ -36,7 +36,7 @@ OutsideChangePass::Result OutsideChangePass::run(const data::ConnectionInfo& inf
     if (result.rowsFound) {
         const bool wasBulk = context.bulkMode();
         context.setBulkMode(true);
-        data::QuoteRules::install(rows, context);
+        QuoteRules::install(rows, context);
         // One transaction: thousands of marked rows are written in one go, and what was
         // posted before an error is kept.
         try {
@@ -65,4 +65,4 @@ OutsideChangePass::Result OutsideChangePass::run(const data::ConnectionInfo& inf
     return result;
 }
 
-} // namespace jov::multiuser
+} // namespace jov

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "data/Connection.h"
+#include "db/Connection.h"
 
 #include <QString>
 
-namespace jov::data {
+namespace jov {
 class QuoteRulesContextDb;
 }
 
-namespace jov::multiuser {
+namespace jov {
 
 // Rows that other programs changed carry OutsideChange; their derived columns are stale. The
 // pass re-derives them on a scratch connection of its own, in bulk mode (not counted as
@@ -31,8 +31,7 @@ public:
     };
 
     // location: the warehouse code, used on a server database. Errors end the loop quietly.
-    static Result run(const data::ConnectionInfo& info, const QString& location,
-                      data::QuoteRulesContextDb& context);
+    static Result run(const ConnectionInfo& info, const QString& location, QuoteRulesContextDb& context);
 };
 
-} // namespace jov::multiuser
+} // namespace jov

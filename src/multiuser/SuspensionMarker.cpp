@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-namespace jov::multiuser {
+namespace jov {
 
 const QString SuspensionMarker::kFileName = QStringLiteral("Force.Off");
 const QString SuspensionMarker::kLine = QStringLiteral("Request to disconnect from JOV.mdb file");
@@ -33,4 +33,4 @@ void SuspensionMarker::remove(const QString& folder)
     QFile::remove(path(folder));
 }
 
-} // namespace jov::multiuser
+} // namespace jov

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace jov::multiuser {
+namespace jov {
 
 // "Force.Off" in a data folder: every other client lets go of that folder's database until the
 // file is gone. Only its existence matters.
@@ -23,4 +23,4 @@ public:
     static void remove(const QString& folder);
 };
 
-} // namespace jov::multiuser
+} // namespace jov

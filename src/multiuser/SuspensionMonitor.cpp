@@ -1,11 +1,11 @@
 #include "multiuser/SuspensionMonitor.h"
 
-#include "app/util/Clock.h"
+#include "base/Clock.h"
 #include "multiuser/SuspensionMarker.h"
 
 #include <QDir>
 
-namespace jov::multiuser {
+namespace jov {
 
 SuspensionMonitor::Steps SuspensionMonitor::poll(const RequestPollState& state)
 {
@@ -76,4 +76,4 @@ QStringList SuspensionMonitor::progressLines(const QString& folder, bool atLoad)
             QStringLiteral("Folder: ") + folder};
 }
 
-} // namespace jov::multiuser
+} // namespace jov

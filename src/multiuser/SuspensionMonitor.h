@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace jov::multiuser {
+namespace jov {
 
 // What the request poll must know about its owner.
 struct RequestPollState
@@ -69,4 +69,4 @@ private:
     QDateTime m_pauseEnd;
 };
 
-} // namespace jov::multiuser
+} // namespace jov

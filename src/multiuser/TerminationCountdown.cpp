@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace jov::multiuser {
+namespace jov {
 
 const QString TerminationCountdown::kFileName = QStringLiteral("Terminate.xxx");
 
@@ -50,4 +50,4 @@ TerminationCountdown::Tick TerminationCountdown::tick()
     return t;
 }
 
-} // namespace jov::multiuser
+} // namespace jov

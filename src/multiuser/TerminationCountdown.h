@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace jov::multiuser {
+namespace jov {
 
 // "Terminate.xxx" in the program folder of a shared program: its first line gives the users N
 // seconds to leave. TerminateTimer ticks every 10 seconds; the limit is N / 10 ticks.
@@ -40,4 +40,4 @@ private:
     int m_limit = 0;
 };
 
-} // namespace jov::multiuser
+} // namespace jov

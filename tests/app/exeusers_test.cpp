@@ -1,5 +1,5 @@
 #include "app/ExeUsersFile.h"
-#include "app/UserIdentity.h"
+#include "base/UserIdentity.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/ui/MessageBoxPrompt.h"
-#include "app/ui/ProgressWindow.h"
 #include "app/ui/TfrmSplash.h"
+#include "base/ui/MessageBoxPrompt.h"
+#include "base/ui/ProgressWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

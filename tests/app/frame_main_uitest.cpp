@@ -1,8 +1,8 @@
-#include "support/EventWait.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/TfrmMain.h"
-#include "app/util/IniFile.h"
+#include "base/IniFile.h"
 #include "lists/ui/TfrmUser.h"
+#include "support/EventWait.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QAction>

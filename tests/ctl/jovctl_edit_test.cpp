@@ -1,5 +1,5 @@
-#include "data/Connection.h"
 #include "data/Schema.h"
+#include "db/Connection.h"
 #include "support/DbFixture.h"
 
 #include <QCryptographicHash>
@@ -73,8 +73,8 @@ protected:
 
     QVariant scalar(const QString& sql)
     {
-        data::Connection c;
-        c.setInfo(data::ConnectionInfo::sqliteFile(quoteFile, true));
+        Connection c;
+        c.setInfo(ConnectionInfo::sqliteFile(quoteFile, true));
         c.open();
         return c.scalar(sql);
     }

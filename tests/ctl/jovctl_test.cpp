@@ -1,7 +1,7 @@
-#include "app/InstallSettings.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "base/InstallSettings.h"
 #include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 #include "support/DbFixture.h"
 
 #include <QDateTime>
@@ -84,12 +84,12 @@ protected:
 
     void insert(const QVariantMap& values)
     {
-        data::Connection c;
-        c.setInfo(data::ConnectionInfo::sqliteFile(quoteFile));
+        Connection c;
+        c.setInfo(ConnectionInfo::sqliteFile(quoteFile));
         c.open();
         QStringList columns, marks;
         for (auto it = values.begin(); it != values.end(); ++it) {
-            columns << data::Dialect::quote(it.key());
+            columns << Dialect::quote(it.key());
             marks << QStringLiteral("?");
         }
         c.execute(QStringLiteral("INSERT INTO \"JobHeader\" (%1) VALUES (%2)")
@@ -271,8 +271,8 @@ TEST_F(JovctlTest, ResyncRederivesEveryQuote)
     test::copyInstallationFile(QStringLiteral("LocationsInit.mdb"),
                                QDir(program).filePath(QStringLiteral("Locations.mdb")));
     {
-        data::Connection c;
-        c.setInfo(data::ConnectionInfo::sqliteFile(QDir(program).filePath(QStringLiteral("Locations.mdb"))));
+        Connection c;
+        c.setInfo(ConnectionInfo::sqliteFile(QDir(program).filePath(QStringLiteral("Locations.mdb"))));
         c.open();
         c.execute(
             QStringLiteral("INSERT INTO \"Branches\" (\"Warehouse\", \"VeltraneAccountName\") VALUES (?, ?)"),
@@ -298,10 +298,10 @@ TEST_F(JovctlTest, ResyncRederivesEveryQuote)
     ASSERT_EQ(r.exit, 0) << r.err.constData();
     EXPECT_EQ(r.out.trimmed(), QByteArray("Rewrote 3 quotes."));
 
-    data::Connection c;
-    c.setInfo(data::ConnectionInfo::sqliteFile(quoteFile, true));
+    Connection c;
+    c.setInfo(ConnectionInfo::sqliteFile(quoteFile, true));
     c.open();
-    data::Dataset ds(&c);
+    Dataset ds(&c);
     ds.setStatement(QStringLiteral("SELECT * FROM \"JobHeader\" ORDER BY \"Project Name\""));
     ds.open();
     ASSERT_EQ(ds.recordCount(), 3);

@@ -1,4 +1,4 @@
-#include "data/Connection.h"
+#include "db/Connection.h"
 #include "grid/quote_test_source.h"
 #include "support/DbFixture.h"
 
@@ -26,8 +26,8 @@ protected:
     {
         file = dir.filePath(QStringLiteral("JOV.mdb"));
         test::copyInstallationFile(QStringLiteral("JovInit.mdb"), file);
-        data::Connection c;
-        c.setInfo(data::ConnectionInfo::sqliteFile(file));
+        Connection c;
+        c.setInfo(ConnectionInfo::sqliteFile(file));
         c.open();
         quotetest::insert(c, quotetest::sampleQuotes());
     }

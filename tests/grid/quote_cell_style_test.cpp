@@ -1,11 +1,11 @@
-#include "grid/GridColumns.h"
+#include "bandgrid/GridColumns.h"
 #include "grid/QuoteCellStyle.h"
 #include "grid/QuoteGridColumns.h"
 #include "quote_test_source.h"
 
 #include <gtest/gtest.h>
 
-using namespace jov::grid;
+using namespace jov;
 using S = QuoteStyle;
 
 namespace {

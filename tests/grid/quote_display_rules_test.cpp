@@ -1,13 +1,13 @@
-#include "app/util/DayNumber.h"
-#include "grid/GridColumns.h"
-#include "grid/GridText.h"
+#include "bandgrid/GridColumns.h"
+#include "bandgrid/GridText.h"
+#include "bandgrid/grid_test_print.h"
+#include "base/DayNumber.h"
 #include "grid/QuoteDisplayRules.h"
-#include "grid_test_print.h"
 
 #include <gtest/gtest.h>
 
-using namespace jov::grid;
-namespace rules = jov::grid::QuoteDisplayRules;
+using namespace jov;
+namespace rules = jov::QuoteDisplayRules;
 
 // From the stored value, through the grid's editor text, to what the cell shows.
 TEST(QuoteDisplayRules, DatesShowMonthAndDayOnly)

@@ -1,3 +1,5 @@
+#include "grid/QuoteAddPlan.h"
+#include "grid/QuoteDetailsMargins.h"
 #include "grid/QuoteEditRights.h"
 #include "grid/QuoteValueText.h"
 
@@ -6,7 +8,6 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
-using namespace jov::grid;
 
 namespace {
 
@@ -95,7 +96,6 @@ TEST(QuoteEditRights, FieldsCommandsAndSearch)
 
 TEST(QuoteValueText, ReadsTheGridsForms)
 {
-    using data::FieldKind;
     const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
     const struct
     {
@@ -133,5 +133,58 @@ TEST(QuoteValueText, ReadsTheGridsForms)
             EXPECT_EQ(v, c.expected) << c.text;
         else
             EXPECT_FALSE(error.isEmpty()) << c.text;
+    }
+}
+
+TEST(QuoteAddPlan, ProposedDateQuestionAndRange)
+{
+    const QDate today(2014, 3, 14);
+    const QDate from(2014, 1, 1);
+    // An empty grid whose range ends yesterday proposes "To".
+    EXPECT_EQ(QuoteAddPlan::proposedDate(true, QVariant(), today, from, today.addDays(-1)),
+              QVariant(QDateTime(today.addDays(-1), QTime(0, 0))));
+    EXPECT_EQ(QuoteAddPlan::proposedDate(true, QVariant(), today, from, today.addDays(3)),
+              QVariant(QDateTime(today, QTime(0, 0))));
+    EXPECT_EQ(QuoteAddPlan::proposedDate(true, QVariant(), today, today.addDays(1), today.addDays(3)),
+              QVariant(QDateTime(today.addDays(3), QTime(0, 0))));
+    // With quotes, the focused quote's date, which may be missing.
+    const QDateTime focused(QDate(2014, 2, 3), QTime(10, 30));
+    EXPECT_EQ(QuoteAddPlan::proposedDate(false, focused, today, from, today), QVariant(focused));
+    EXPECT_FALSE(QuoteAddPlan::proposedDate(false, QVariant(), today, from, today).isValid());
+
+    EXPECT_EQ(QuoteAddPlan::proposedText(focused), QStringLiteral("2/3/2014"));
+    EXPECT_EQ(QuoteAddPlan::proposedText(QVariant()), QStringLiteral("Unassigned"));
+    EXPECT_EQ(
+        QuoteAddPlan::question(QStringLiteral("Quote Comp"), QStringLiteral("Unassigned")),
+        QStringLiteral("Do you wish to set the Quote Comp to Unassigned\n(Answering No will use today)"));
+
+    // A quote sorted by completion has none after No: out of range.
+    EXPECT_TRUE(QuoteAddPlan::outOfRange(QVariant(), from, today));
+    EXPECT_FALSE(QuoteAddPlan::outOfRange(QDateTime(today, QTime(9, 0)), from, today));
+    EXPECT_FALSE(QuoteAddPlan::outOfRange(QDateTime(today.addDays(1), QTime(0, 0)), from, today));
+    EXPECT_TRUE(QuoteAddPlan::outOfRange(QDateTime(today.addDays(1), QTime(0, 1)), from, today));
+    EXPECT_TRUE(QuoteAddPlan::outOfRange(QDateTime(from.addDays(-1), QTime(23, 0)), from, today));
+}
+
+TEST(QuoteDetailsMargins, LiveMarginsAndTheZeroRule)
+{
+    const struct
+    {
+        const char *fabCost, *fabSell, *looseCost, *looseSell;
+        const char *fab, *loose, *overall;
+    } cases[] = {
+        {"750", "1000", "", "", "25.0", "0", "25.0"},
+        {"500", "0", "", "", "0", "0", "0"}, // no fab sell: "0" whatever the cost
+        {"1,000", "1,000", "50", "100", "0", "50.0", "4.5"},
+        {"", "", "", "", "0", "0", "0"},
+        {"1200", "1000", "", "", "-20.0", "0", "-20.0"},
+        {"abc", "200", "", "", "100.0", "0", "100.0"},
+    };
+    for (const auto& c : cases) {
+        const QuoteDetailsMargins m =
+            QuoteDetailsMargins::from(c.fabCost, c.fabSell, c.looseCost, c.looseSell);
+        EXPECT_EQ(m.fab, QLatin1String(c.fab)) << c.fabCost << "/" << c.fabSell;
+        EXPECT_EQ(m.loose, QLatin1String(c.loose)) << c.looseCost << "/" << c.looseSell;
+        EXPECT_EQ(m.overall, QLatin1String(c.overall)) << c.fabCost << "/" << c.fabSell;
     }
 }

@@ -1,11 +1,11 @@
-#include "app/util/Clock.h"
-#include "app/util/Messages.h"
+#include "base/Clock.h"
+#include "base/Messages.h"
 #include "data/ChangeCounter.h"
-#include "data/Dataset.h"
 #include "data/QuoteRules.h"
 #include "data/Schema.h"
+#include "data/rules_fake_context.h"
+#include "db/Dataset.h"
 #include "grid/QuoteEditor.h"
-#include "rules/rules_fake_context.h"
 #include "support/DbFixture.h"
 
 #include <QCoreApplication>
@@ -15,8 +15,6 @@
 #include <cmath>
 
 using namespace jov;
-using namespace jov::data;
-using grid::QuoteEditor;
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "grid/GridLayoutPlan.h"
+#include "bandgrid/GridLayoutPlan.h"
+#include "bandgrid/grid_test_print.h"
 #include "grid/QuoteFooter.h"
 #include "grid/QuoteGridColumns.h"
 #include "grid/QuotePrimaryDate.h"
-#include "grid_test_print.h"
 #include "quote_test_source.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-using namespace jov::grid;
+using namespace jov;
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "app/util/DayNumber.h"
-#include "grid/GridLayoutPlan.h"
+#include "bandgrid/GridLayoutPlan.h"
+#include "bandgrid/grid_test_print.h"
+#include "base/DayNumber.h"
 #include "grid/QuoteGridColumns.h"
 #include "grid/QuotePrimaryDate.h"
-#include "grid_test_print.h"
 #include "quote_test_source.h"
 
 #include <gtest/gtest.h>
 
-using namespace jov::grid;
+using namespace jov;
 
 TEST(QuoteGridColumns, BandsAndTheColumnsOfEachBandRow)
 {

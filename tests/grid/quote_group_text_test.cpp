@@ -1,13 +1,13 @@
-#include "app/util/DayNumber.h"
-#include "grid/GridLayoutPlan.h"
-#include "grid/GridText.h"
+#include "bandgrid/GridLayoutPlan.h"
+#include "bandgrid/GridText.h"
+#include "bandgrid/grid_test_print.h"
+#include "base/DayNumber.h"
 #include "grid/QuoteGroupText.h"
 #include "grid/QuotePrimaryDate.h"
-#include "grid_test_print.h"
 
 #include <gtest/gtest.h>
 
-using namespace jov::grid;
+using namespace jov;
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 // Quotes for tests, with the derived columns filled the way posting fills them: in memory
 // (a grid row source) or written to a quote database.
-#include "app/util/DayNumber.h"
-#include "data/Connection.h"
+#include "bandgrid/GridMemorySource.h"
+#include "base/DayNumber.h"
 #include "data/Schema.h"
-#include "grid/GridMemorySource.h"
+#include "db/Connection.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -99,9 +99,9 @@ inline QVariantMap columns(const Quote& q)
 }
 
 // The quote columns in memory, typed as the quote file types them.
-inline jov::grid::GridMemorySource source(const std::vector<Quote>& quotes)
+inline jov::GridMemorySource source(const std::vector<Quote>& quotes)
 {
-    using jov::grid::GridFieldKind;
+    using jov::GridFieldKind;
     const QStringList dates = {"QuoteBranchRecd", "QuoteListingRecd",    "QuoteListingCompleted",
                                "QuoteCompleted",  "QuoteBranchRecdDate", "QuoteCompletedDate",
                                "WeekBranchRecd",  "WeekCompleted",       "DateReqd",
@@ -150,7 +150,7 @@ inline jov::grid::GridMemorySource source(const std::vector<Quote>& quotes)
                                  "QSeismicPercent",
                                  "QPipePercent",
                                  "Daywork"};
-    jov::grid::GridMemorySource src;
+    jov::GridMemorySource src;
     for (const QString& n : dates)
         src.addField(n, GridFieldKind::Date);
     for (const QString& n : texts)
@@ -175,7 +175,7 @@ inline jov::grid::GridMemorySource source(const std::vector<Quote>& quotes)
 }
 
 // Writes the quotes to "JobHeader" (their IDs too, so that the order by ID is theirs).
-inline void insert(jov::data::Connection& db, const std::vector<Quote>& quotes)
+inline void insert(jov::Connection& db, const std::vector<Quote>& quotes)
 {
     for (const Quote& q : quotes) {
         const QVariantMap m = columns(q);

@@ -1,20 +1,19 @@
-#include "data/Dataset.h"
+#include "bandgrid/grid_test_print.h"
 #include "data/Schema.h"
+#include "db/Dataset.h"
 #include "grid/QuoteTotals.h"
-#include "grid_test_print.h"
 #include "quote_test_source.h"
 #include "support/DbFixture.h"
 
 using namespace jov;
-using namespace jov::grid;
 
 class QuoteTotalsTest : public test::DbTest
 {
 protected:
-    std::unique_ptr<data::Dataset> openQuotes()
+    std::unique_ptr<Dataset> openQuotes()
     {
         quotetest::insert(db(), quotetest::sampleQuotes());
-        auto ds = std::make_unique<data::Dataset>(&db());
+        auto ds = std::make_unique<Dataset>(&db());
         ds->setStatement(QStringLiteral("SELECT ") + schema::sqlColumnList(schema::quoteColumns()) +
                          QStringLiteral(" FROM \"JobHeader\" ORDER BY \"ID\""));
         ds->open();

@@ -1,5 +1,5 @@
-#include "data/Dataset.h"
 #include "data/QuoteReload.h"
+#include "db/Dataset.h"
 #include "grid/QuoteViewState.h"
 #include "quote_test_source.h"
 #include "support/DbFixture.h"
@@ -7,7 +7,6 @@
 #include <functional>
 
 using namespace jov;
-using namespace jov::grid;
 
 namespace {
 
@@ -40,9 +39,9 @@ protected:
 
     QList<qint64> shown(const QuoteViewState& state)
     {
-        data::Dataset quotes(&db());
-        const data::QuoteReload::Result r =
-            data::QuoteReload::run(quotes, state.statement(db().dialect(), QStringLiteral("0053")));
+        Dataset quotes(&db());
+        const QuoteReload::Result r =
+            QuoteReload::run(quotes, state.statement(db().dialect(), QStringLiteral("0053")));
         EXPECT_TRUE(r.ok) << r.text.toStdString();
         QList<qint64> ids;
         for (int row = 0; row < quotes.recordCount(); ++row)

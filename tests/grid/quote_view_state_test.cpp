@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "grid/QuoteViewState.h"
 
 #include <QTemporaryDir>
@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
-using namespace jov::grid;
 
 namespace {
 
@@ -59,25 +58,25 @@ TEST(QuoteViewState, EachStatusBoxChoosesItsOwnStatus)
     const struct
     {
         ViewOption box;
-        data::StatusChoice choice;
+        StatusChoice choice;
     } cases[] = {
-        {ViewOption::IncludeWinsBid, data::StatusChoice::WinsBid},
-        {ViewOption::IncludeWinsGo, data::StatusChoice::WinsGo},
-        {ViewOption::IncludeLossPrice, data::StatusChoice::LossPrice},
-        {ViewOption::IncludeLossPOJ, data::StatusChoice::LossPOJ},
-        {ViewOption::IncludeWonFabLostLoose, data::StatusChoice::WonFabLostLoose},
-        {ViewOption::IncludeWonLooseLostFab, data::StatusChoice::WonLooseLostFab},
-        {ViewOption::IncludeCancelled, data::StatusChoice::Cancelled},
-        {ViewOption::IncludeDeclined, data::StatusChoice::Declined},
-        {ViewOption::IncludeUndetermined, data::StatusChoice::Undetermined},
-        {ViewOption::IncludeOther, data::StatusChoice::Other},
+        {ViewOption::IncludeWinsBid, StatusChoice::WinsBid},
+        {ViewOption::IncludeWinsGo, StatusChoice::WinsGo},
+        {ViewOption::IncludeLossPrice, StatusChoice::LossPrice},
+        {ViewOption::IncludeLossPOJ, StatusChoice::LossPOJ},
+        {ViewOption::IncludeWonFabLostLoose, StatusChoice::WonFabLostLoose},
+        {ViewOption::IncludeWonLooseLostFab, StatusChoice::WonLooseLostFab},
+        {ViewOption::IncludeCancelled, StatusChoice::Cancelled},
+        {ViewOption::IncludeDeclined, StatusChoice::Declined},
+        {ViewOption::IncludeUndetermined, StatusChoice::Undetermined},
+        {ViewOption::IncludeOther, StatusChoice::Other},
     };
     for (const auto& c : cases) {
         QuoteViewState state;
         state.setOption(c.box, false);
-        const data::ViewFilter f = state.filter();
-        for (int i = 0; i < data::kStatusChoiceCount; ++i) {
-            const auto choice = static_cast<data::StatusChoice>(i);
+        const ViewFilter f = state.filter();
+        for (int i = 0; i < kStatusChoiceCount; ++i) {
+            const auto choice = static_cast<StatusChoice>(i);
             EXPECT_EQ(f.status(choice), choice != c.choice) << QuoteViewState::info(c.box).name << " " << i;
         }
     }

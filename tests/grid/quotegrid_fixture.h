@@ -2,11 +2,11 @@
 
 // The quote grid in a window over real quotes in a quote file: the header controls, the
 // controller with its options panel, and a message target that runs the grid's messages.
-#include "app/MessageDispatcher.h"
-#include "app/Settings.h"
-#include "app/util/Clock.h"
-#include "data/Dataset.h"
-#include "grid/ui/GridColour.h"
+#include "bandgrid/ui/GridColour.h"
+#include "base/Clock.h"
+#include "base/MessageDispatcher.h"
+#include "base/Settings.h"
+#include "db/Dataset.h"
 #include "grid/ui/QuoteGrid.h"
 #include "grid/ui/QuoteGridController.h"
 #include "grid/ui/QuoteHeaderControls.h"
@@ -27,7 +27,7 @@
 
 #include <memory>
 
-namespace jov::grid::test {
+namespace jov::test {
 
 // Receives the main window's messages in place of the window and keeps their numbers.
 class MessageTarget : public QObject
@@ -59,8 +59,8 @@ struct QuoteGridFixture
     FixedClock clock{QDateTime(QDate(2014, 3, 20), QTime(10, 0))};
     QTemporaryDir dir;
     std::unique_ptr<jov::test::ScratchDatabase> file = jov::test::ScratchDatabase::sqliteCopy();
-    std::unique_ptr<data::Connection> db = file->connect();
-    data::Dataset quotes{db.get()};
+    std::unique_ptr<Connection> db = file->connect();
+    Dataset quotes{db.get()};
     std::unique_ptr<Settings> settings;
     MessageTarget target;
     QWidget window;
@@ -184,4 +184,4 @@ struct QuoteGridFixture
     }
 };
 
-} // namespace jov::grid::test
+} // namespace jov::test

@@ -9,8 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
-using namespace jov::grid;
-using jov::grid::test::QuoteGridFixture;
+using jov::test::QuoteGridFixture;
 
 namespace {
 

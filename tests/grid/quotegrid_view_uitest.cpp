@@ -1,9 +1,9 @@
 #include "quotegrid_fixture.h"
 
-#include "app/util/IniFile.h"
+#include "bandgrid/GridLayoutStore.h"
+#include "bandgrid/GridText.h"
+#include "base/IniFile.h"
 #include "data/QuoteReload.h"
-#include "grid/GridLayoutStore.h"
-#include "grid/GridText.h"
 #include "grid/QuoteGridColumns.h"
 #include "grid/ui/NotesBox.h"
 
@@ -13,8 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
-using namespace jov::grid;
-using jov::grid::test::QuoteGridFixture;
+using jov::test::QuoteGridFixture;
 
 namespace {
 const QString kWeek23 = QStringLiteral("Week Quote Received : 3/17 through 3/23/2014");
@@ -326,7 +325,7 @@ TEST(QuoteGridView, ReopenedQuotesKeepTheFocusedAndSelectedQuotesByID)
     QuoteViewState fewer = f.controller->state();
     fewer.setAllIncludes(false);
     fewer.setOption(ViewOption::IncludeNonCompleted, true);
-    ASSERT_TRUE(data::QuoteReload::run(f.quotes, fewer.statement(f.db->dialect(), QString())).ok);
+    ASSERT_TRUE(QuoteReload::run(f.quotes, fewer.statement(f.db->dialect(), QString())).ok);
     ASSERT_EQ(f.quotes.recordCount(), 2);
     EXPECT_EQ(f.view().focusedKey(), 10);
     EXPECT_EQ(f.view().selectedKeys(), (std::vector<qint64>{10, 9}));

@@ -1,6 +1,6 @@
-#include "support/EventWait.h"
-#include "app/util/Messages.h"
+#include "base/Messages.h"
 #include "lists/ui/TfrmUser.h"
+#include "support/EventWait.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "locations/BranchesList.h"
+#include "locations/LocationRow.h"
 
-#include "data/Dataset.h"
+#include "db/Dataset.h"
 #include "support/DbFixture.h"
 
 #include <QDir>
@@ -10,8 +11,9 @@
 
 #include <gtest/gtest.h>
 
-using jov::data::Connection;
-using jov::locations::BranchesList;
+using jov::BranchesList;
+using jov::Connection;
+using jov::LocationRow;
 using jov::test::ScratchDatabase;
 
 namespace {
@@ -59,7 +61,7 @@ protected:
     // Every row of the table by SortOrder ("" for a new row), and the positions themselves.
     QString order()
     {
-        jov::data::Dataset all(db.get());
+        jov::Dataset all(db.get());
         all.setStatement(
             QStringLiteral("SELECT \"Warehouse\", \"SortOrder\" FROM \"Branches\" ORDER BY \"SortOrder\""));
         all.open();
@@ -128,11 +130,16 @@ TEST(BranchesValues, FolderValues)
 TEST(BranchesValues, QuoteFileOfAFolderValue)
 {
     const QString s = sep();
-    auto where = BranchesList::quoteFileOf(QStringLiteral("C:\\Data\\0053\\"));
+    auto where = LocationRow::quoteFileOf(QStringLiteral("C:\\Data\\0053\\"));
     EXPECT_EQ(where.folder, "C:" + s + "Data" + s + "0053" + s);
     EXPECT_EQ(where.fileName, "JOV.mdb");
-    where = BranchesList::quoteFileOf(QStringLiteral("/srv/quotes/Other.mdb"));
+    where = LocationRow::quoteFileOf(QStringLiteral("/srv/quotes/Other.mdb"));
     EXPECT_EQ(where.path(), s + "srv" + s + "quotes" + s + "Other.mdb");
+    // The locations window and a location load read a value typed with blanks alike.
+    where = LocationRow::quoteFileOf(QStringLiteral("  /srv/quotes/Other.mdb "));
+    EXPECT_EQ(where.path(), s + "srv" + s + "quotes" + s + "Other.mdb");
+    EXPECT_EQ(LocationRow::folderOf(QStringLiteral(" /srv/q/ ")), s + "srv" + s + "q" + s);
+    EXPECT_EQ(LocationRow::fileNameOf(QStringLiteral(" /srv/q/ ")), "JOV.mdb");
 
     EXPECT_EQ(BranchesList::browserStartFolder(QString(), QStringLiteral("/opt/jov")),
               s + "opt" + s + "jov" + s);

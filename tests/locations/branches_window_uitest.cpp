@@ -1,10 +1,10 @@
 #include "locations/ui/TfrmBranches.h"
 
-#include "app/AccessCode.h"
-#include "app/util/Clock.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
-#include "data/DatasetTableModel.h"
+#include "base/AccessCode.h"
+#include "base/Clock.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
+#include "db/DatasetTableModel.h"
 #include "locations/BranchesList.h"
 #include "locations/ui/BranchesGrid.h"
 #include "support/DbFixture.h"
@@ -144,7 +144,7 @@ protected:
     QTemporaryDir programFolder;
     QTemporaryDir dataFolder;
     std::unique_ptr<jov::test::ScratchDatabase> scratch;
-    mutable jov::data::Connection connection{QStringLiteral("aconBranches")};
+    mutable jov::Connection connection{QStringLiteral("aconBranches")};
     bool access = false;
     TfrmBranches::Context context;
     std::unique_ptr<Branches> window;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using jov::locations::FolderTest;
+using jov::FolderTest;
 
 TEST(FolderTest, ExistingFolderPasses)
 {

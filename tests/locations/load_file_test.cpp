@@ -1,7 +1,7 @@
 // What only file locations meet on the way to their quotes: folders and files that are
 // missing, read only or under maintenance.
-#include "data/LocationLoader.h"
 #include "load_fixture.h"
+#include "locations/LocationLoader.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QFile>
@@ -84,7 +84,7 @@ TEST_F(FileLoad, AFileRemovedAfterItsFirstOpenIsReported)
     program.addLocation(at(data_));
     program.load("0101");
     ASSERT_TRUE(program.db->jobOpen());
-    program.db->closeDatabase(&program.host);
+    program.db->closeDatabase([&] { program.host.postPendingEdit(); });
     ASSERT_TRUE(QFile::remove(data_ + "JOV.mdb"));
     prompts.clear();
     program.load("0101");
@@ -199,7 +199,7 @@ TEST_F(FileLoad, ALoadAskedForDuringALoadRunsAfterIt)
 {
     program.addLocation(at(data_));
     // The selection is modal: messages arrive while it shows.
-    program.host.onSelection = [&] { program.db->loadCurrentLocation(program.host); };
+    program.host.onSelection = [&] { LocationLoader(*program.db, program.host).run(); };
     program.load("9999");
     EXPECT_EQ(program.host.selections, 1);
     EXPECT_TRUE(log.take().contains(msg::LoadLocation));

@@ -3,12 +3,14 @@
 // A program folder with its settings and a data module on it, a main window stand-in that
 // records what a location load does to it, and a log of the messages the load posts.
 
-#include "app/Settings.h"
-#include "app/util/Messages.h"
-#include "data/Connection.h"
-#include "data/LocationHost.h"
+#include "base/Messages.h"
+#include "base/Settings.h"
 #include "data/ModDB.h"
 #include "data/Schema.h"
+#include "db/Connection.h"
+#include "locations/LocationHost.h"
+#include "locations/LocationListOpener.h"
+#include "locations/LocationLoader.h"
 #include "support/DbFixture.h"
 
 #include <QCoreApplication>
@@ -58,7 +60,7 @@ private:
     qintptr m_lastW = 0;
 };
 
-class FakeHost : public data::LocationHost
+class FakeHost : public LocationHost
 {
 public:
     bool isClosing() const override { return closing; }
@@ -138,7 +140,7 @@ public:
         makeModule();
     }
 
-    bool open() { return db->openLocationsList(); }
+    bool open() { return LocationListOpener::open(*db); }
 
     // A row of the locations list.
     struct Location
@@ -181,8 +183,8 @@ public:
         l.code = code;
         l.name = QStringLiteral("Location ") + code;
         l.region = QStringLiteral("R") + code;
-        const data::ConnectionInfo& info = scratch.info();
-        if (info.engine == data::Engine::Sqlite) {
+        const ConnectionInfo& info = scratch.info();
+        if (info.engine == Engine::Sqlite) {
             l.folder = QDir(scratch.folder()).absolutePath() + QLatin1Char('/');
         } else {
             l.server = true;
@@ -197,23 +199,23 @@ public:
     void load(const QString& code)
     {
         db->setCurrentCode(code);
-        db->loadCurrentLocation(host);
+        LocationLoader(*db, host).run();
     }
 
     QTemporaryDir dir;
     QString folder;
     std::unique_ptr<Settings> settings;
-    std::unique_ptr<data::TModDB> db;
+    std::unique_ptr<TModDB> db;
     FakeHost host;
     bool sysAdmin = false;
-    data::UserInfo user{QStringLiteral("Ann"), QStringLiteral("555-0100"), QStringLiteral("ann@example.com"),
-                        QStringLiteral("Dallas"), QString()};
+    UserInfo user{QStringLiteral("Ann"), QStringLiteral("555-0100"), QStringLiteral("ann@example.com"),
+                  QStringLiteral("Dallas"), QString()};
 
 private:
     void makeModule()
     {
-        db = std::make_unique<data::TModDB>();
-        data::ModDBContext ctx;
+        db = std::make_unique<TModDB>();
+        ModDBContext ctx;
         ctx.programFolder = folder;
         ctx.appTitle = QStringLiteral("Vantrel System");
         ctx.versionText = QStringLiteral("1.0.0");
@@ -225,12 +227,12 @@ private:
     }
 };
 
-inline int countOf(data::Connection& c, const QString& sql, const QVariantList& params = {})
+inline int countOf(Connection& c, const QString& sql, const QVariantList& params = {})
 {
     return c.scalar(sql, params).toInt();
 }
 
-inline int usersNamed(data::Connection& c, const QString& name)
+inline int usersNamed(Connection& c, const QString& name)
 {
     return countOf(c, QStringLiteral("SELECT COUNT(*) FROM \"Users\" WHERE \"UserName\" = ?"), {name});
 }

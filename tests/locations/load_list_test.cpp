@@ -1,9 +1,9 @@
 // Opening the locations list and reference files, the passcode of server locations, the
 // location buttons and the title.
-#include "data/LocationButtons.h"
-#include "data/LocationPasscode.h"
-#include "data/LocationTitle.h"
 #include "load_fixture.h"
+#include "locations/LocationButtons.h"
+#include "locations/LocationPasscode.h"
+#include "locations/LocationTitle.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QFile>
@@ -106,7 +106,7 @@ TEST_F(LocationsList, UnreadableFilesAreToldAsSuch)
 TEST_F(LocationsList, PasscodeIsAskedOnceAndNeverOfASysAdmin)
 {
     Program p;
-    data::LocationRow row;
+    LocationRow row;
     row.code = "0707";
     row.sqlServer = true;
     row.server = "db.example";
@@ -117,24 +117,24 @@ TEST_F(LocationsList, PasscodeIsAskedOnceAndNeverOfASysAdmin)
 
     // Cancelled, then wrong, then right (in another letter case).
     prompts.reply(std::nullopt);
-    EXPECT_FALSE(data::LocationPasscode::check(*p.db, row));
+    EXPECT_FALSE(LocationPasscode::check(*p.db, row));
     EXPECT_EQ(log.take(), (QList<int>{msg::CloseProgressPasscode, msg::LocationButtons}));
 
     prompts.reply(QStringLiteral("rose"));
-    EXPECT_FALSE(data::LocationPasscode::check(*p.db, row));
+    EXPECT_FALSE(LocationPasscode::check(*p.db, row));
     EXPECT_EQ(prompts.captions().last(), "INVALID");
     EXPECT_EQ(prompts.texts().last(), "Passcode of rose for warehouse 0707 is incorrect.\r\nContact: "
                                       "passcodes@example.com for SQL passcode.");
     EXPECT_EQ(log.take(), (QList<int>{msg::CloseProgressPasscode, msg::DatabaseSelection}));
 
     prompts.reply(QStringLiteral("TULIP"));
-    EXPECT_TRUE(data::LocationPasscode::check(*p.db, row));
+    EXPECT_TRUE(LocationPasscode::check(*p.db, row));
     EXPECT_TRUE(log.take().isEmpty());
 
     // Remembered on this computer (as a hash, never in clear): not asked again.
     prompts.clear();
     p.restart();
-    EXPECT_TRUE(data::LocationPasscode::check(*p.db, row));
+    EXPECT_TRUE(LocationPasscode::check(*p.db, row));
     EXPECT_TRUE(prompts.shown().empty());
     QFile ini(p.iniPath());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
@@ -142,17 +142,17 @@ TEST_F(LocationsList, PasscodeIsAskedOnceAndNeverOfASysAdmin)
 
     // A new passcode in the list is asked for again; a SysAdmin is never asked.
     row.passcode = "Daisy";
-    EXPECT_FALSE(data::LocationPasscode::check(*p.db, row));
+    EXPECT_FALSE(LocationPasscode::check(*p.db, row));
     EXPECT_EQ(prompts.shown().size(), 1u);
     p.sysAdmin = true;
     prompts.clear();
-    EXPECT_TRUE(data::LocationPasscode::check(*p.db, row));
+    EXPECT_TRUE(LocationPasscode::check(*p.db, row));
     EXPECT_TRUE(prompts.shown().empty());
 
     // Incomplete server values stop even a SysAdmin.
     log.take();
     row.password.clear();
-    EXPECT_FALSE(data::LocationPasscode::check(*p.db, row));
+    EXPECT_FALSE(LocationPasscode::check(*p.db, row));
     EXPECT_EQ(prompts.captions(), QStringList{"Please complete parameters"});
     EXPECT_EQ(log.take(), QList<int>{msg::DatabaseSelection});
 }
@@ -163,46 +163,45 @@ TEST_F(LocationsList, ButtonsOnlyForTwoOrMoreLocationsWithAPlace)
     ASSERT_TRUE(p.open());
     p.addLocation(Program::place("0101", "North", "N", "/data/north/"));
     p.addLocation(Program::place("0202", "South", "S"));
-    EXPECT_TRUE(data::LocationButtons::layout(data::LocationButtons::read(p.db->aconBranches), "0101", 1000)
-                    .buttons.isEmpty());
+    EXPECT_TRUE(
+        LocationButtons::layout(LocationButtons::read(p.db->aconBranches), "0101", 1000).buttons.isEmpty());
 
     Program::Location server = Program::place("0303", "East", "E");
     server.server = true;
     p.addLocation(server);
-    const auto layout =
-        data::LocationButtons::layout(data::LocationButtons::read(p.db->aconBranches), "0303", 1000);
+    const auto layout = LocationButtons::layout(LocationButtons::read(p.db->aconBranches), "0303", 1000);
     ASSERT_EQ(layout.buttons.size(), 2);
     EXPECT_EQ(layout.buttons[0].name, "btnShop0101");
-    EXPECT_EQ(layout.buttons[0].colour, data::LocationButtons::kNormal);
-    EXPECT_EQ(layout.buttons[1].colour, data::LocationButtons::kCurrentServer);
+    EXPECT_EQ(layout.buttons[0].colour, LocationButtons::kNormal);
+    EXPECT_EQ(layout.buttons[1].colour, LocationButtons::kCurrentServer);
 }
 
 TEST(LocationButtonsLayout, RowsWrapAtTheRightEdgeAndPushTheGrid)
 {
-    QList<data::LocationButtons::Location> six;
+    QList<LocationButtons::Location> six;
     for (int i = 0; i < 6; ++i)
         six.append({QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), i == 5});
     // 31 + 38 * 2 + 32 = 139: the third button still fits at 139, not at 138.
-    const auto wide = data::LocationButtons::layout(six, "0000", 139);
+    const auto wide = LocationButtons::layout(six, "0000", 139);
     EXPECT_EQ(wide.rows, 2);
     EXPECT_EQ(wide.gridShift, 0);
     EXPECT_EQ(wide.buttons[2].rect, QRect(107, 0, 32, 20));
     EXPECT_EQ(wide.buttons[3].rect, QRect(31, 22, 32, 20));
-    EXPECT_EQ(wide.buttons[0].colour, data::LocationButtons::kCurrent);
-    EXPECT_EQ(wide.buttons[5].colour, data::LocationButtons::kServer);
+    EXPECT_EQ(wide.buttons[0].colour, LocationButtons::kCurrent);
+    EXPECT_EQ(wide.buttons[5].colour, LocationButtons::kServer);
 
-    const auto narrow = data::LocationButtons::layout(six, "", 138);
+    const auto narrow = LocationButtons::layout(six, "", 138);
     EXPECT_EQ(narrow.rows, 3);
     EXPECT_EQ(narrow.gridShift, 22);
 }
 
 TEST(LocationTitleText, NameCodeAndRegion)
 {
-    EXPECT_EQ(data::LocationTitle::title("Dallas", "0101", "SW"), "Corvanth Fire - Dallas 0101  Region: SW");
-    EXPECT_EQ(data::LocationTitle::title("", "0101", ""), "Corvanth Fire - 0101");
-    EXPECT_EQ(data::LocationTitle::title("Ariba Quotes", "ariba", "NA"),
+    EXPECT_EQ(LocationTitle::title("Dallas", "0101", "SW"), "Corvanth Fire - Dallas 0101  Region: SW");
+    EXPECT_EQ(LocationTitle::title("", "0101", ""), "Corvanth Fire - 0101");
+    EXPECT_EQ(LocationTitle::title("Ariba Quotes", "ariba", "NA"),
               "Corvanth Fire - Ariba Quotes   Region: NA");
-    EXPECT_EQ(data::LocationTitle::title("Engineering", "ENGN", ""), "Corvanth Fire - Engineering ");
+    EXPECT_EQ(LocationTitle::title("Engineering", "ENGN", ""), "Corvanth Fire - Engineering ");
 }
 
 TEST_F(LocationsList, PickListPadsCodesAndPreselectsTheCurrentOne)
@@ -211,10 +210,10 @@ TEST_F(LocationsList, PickListPadsCodesAndPreselectsTheCurrentOne)
     ASSERT_TRUE(p.open());
     p.addLocation(Program::place("53", "Tulsa"));
     p.addLocation(Program::place("ARIBA", "Ariba"));
-    auto list = data::LocationTitle::pickList(p.db->adsBranches, "ariba");
+    auto list = LocationTitle::pickList(p.db->adsBranches, "ariba");
     EXPECT_EQ(list.items, (QStringList{"All", "53   : Tulsa", "ARIB : Ariba"}));
     EXPECT_EQ(list.current, 2);
-    EXPECT_EQ(data::LocationTitle::pickList(p.db->adsBranches, "9999").current, 0);
+    EXPECT_EQ(LocationTitle::pickList(p.db->adsBranches, "9999").current, 0);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Loading a location from its quote file (SQLite) or its server database (PostgreSQL).
 #include "data/LocationCache.h"
-#include "data/LocationSelection.h"
 #include "data/QuoteLoader.h"
 #include "load_fixture.h"
+#include "locations/LocationSelection.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QFile>
@@ -25,8 +25,7 @@ protected:
         log.take();
     }
 
-    void addQuote(data::Connection& c, const QString& warehouse,
-                  const QString& project = QStringLiteral("Job"))
+    void addQuote(Connection& c, const QString& warehouse, const QString& project = QStringLiteral("Job"))
     {
         c.execute(QStringLiteral("INSERT INTO \"JobHeader\" (\"Project Name\", \"Warehouse\") VALUES (?, ?)"),
                   {project, warehouse});
@@ -51,7 +50,7 @@ TEST_P(LocationLoad, OpensTheQuotesRegistersTheUserAndAsksForTheGrid)
     addQuote(db(), QStringLiteral("0101"), QStringLiteral("Alpha"));
     program.load(QStringLiteral("0101"));
 
-    data::TModDB& m = *program.db;
+    TModDB& m = *program.db;
     ASSERT_TRUE(m.jobOpen()) << prompts.texts().join(" | ").toStdString();
     EXPECT_EQ(m.state.lastLoaded, "0101");
     EXPECT_EQ(m.sqlServerMode(), isServer());
@@ -70,13 +69,13 @@ TEST_P(LocationLoad, OpensTheQuotesRegistersTheUserAndAsksForTheGrid)
         EXPECT_TRUE(posted.contains(m)) << std::hex << m;
 
     // What 0x402 does with it.
-    ASSERT_TRUE(data::QuoteLoader::reload(m).ok);
+    ASSERT_TRUE(QuoteLoader::reload(m).ok);
     EXPECT_EQ(m.adsJob.recordCount(), 1);
 }
 
 TEST_P(LocationLoad, ReadsTheChangeCountAndCaptionsOfTheSystemRow)
 {
-    db().execute(QStringLiteral("UPDATE ") + data::Dialect::quote(systemTable()) +
+    db().execute(QStringLiteral("UPDATE ") + Dialect::quote(systemTable()) +
                      QStringLiteral(" SET \"ChangeCnt\" = ?, \"QHeadsPercentCaption\" = ?"),
                  {41, QStringLiteral("Sprinkler %")});
     program.load(QStringLiteral("0101"));
@@ -96,14 +95,14 @@ TEST_P(LocationLoad, ACodeMissingFromTheListOpensTheSelectionInstead)
 TEST_P(LocationLoad, TheButtonOfTheShownLocationDoesNotReload)
 {
     program.load(QStringLiteral("0101"));
-    ASSERT_TRUE(program.db->quotesOpen() || data::QuoteLoader::reload(*program.db).ok);
+    ASSERT_TRUE(program.db->quotesOpen() || QuoteLoader::reload(*program.db).ok);
     log.take();
-    EXPECT_FALSE(data::LocationSelection::buttonClicked(*program.db, program.host, QStringLiteral("0101")));
+    EXPECT_FALSE(LocationSelection::buttonClicked(*program.db, program.host, QStringLiteral("0101")));
     EXPECT_FALSE(log.take().contains(msg::LoadLocation));
     EXPECT_TRUE(program.db->quotesOpen());
 
     // The same location loaded again (nothing changed) keeps its connection.
-    data::Connection* before = program.db->aconJob();
+    Connection* before = program.db->aconJob();
     program.load(QStringLiteral("0101"));
     EXPECT_EQ(program.db->aconJob(), before);
     EXPECT_EQ(program.db->cache.size(), 1);
@@ -117,7 +116,7 @@ TEST_P(LocationLoad, SwitchingMarksTheRowSelectedAndMovesTheUserRow)
     ASSERT_EQ(usersNamed(db(), "Ann"), 1);
     log.take();
 
-    ASSERT_TRUE(data::LocationSelection::buttonClicked(*program.db, program.host, QStringLiteral("0202")));
+    ASSERT_TRUE(LocationSelection::buttonClicked(*program.db, program.host, QStringLiteral("0202")));
     EXPECT_EQ(program.host.gridText, "Loading Data");
     EXPECT_EQ(program.host.title, "");
     EXPECT_EQ(program.host.colour, 16777215);
@@ -127,7 +126,7 @@ TEST_P(LocationLoad, SwitchingMarksTheRowSelectedAndMovesTheUserRow)
               1);
     EXPECT_EQ(countOf(program.db->aconBranches, "SELECT COUNT(*) FROM \"Branches\" WHERE \"Selected\""), 1);
 
-    program.db->loadCurrentLocation(program.host);
+    LocationLoader(*program.db, program.host).run();
     ASSERT_TRUE(program.db->jobOpen());
     EXPECT_EQ(program.db->state.lastLoaded, "0202");
     EXPECT_EQ(usersNamed(db(), "Ann"), 0);
@@ -172,7 +171,7 @@ TEST_P(LocationLoad, ALongProgramFolderStillRegisters)
 {
     program.user.location = QString(60, QLatin1Char('L'));
     program.db->setContext([&] {
-        data::ModDBContext c = program.db->context();
+        ModDBContext c = program.db->context();
         c.programFolder = QStringLiteral("/srv/a/very/long/program/folder/that/goes/on/and/on/JOV/");
         return c;
     }());
@@ -194,20 +193,20 @@ TEST_P(LocationLoad, OnTheServerOnlyTheLocationsOwnQuotesShow)
     program.addLocation(neighbour);
 
     program.load(QStringLiteral("0101"));
-    ASSERT_TRUE(data::QuoteLoader::reload(*program.db).ok);
+    ASSERT_TRUE(QuoteLoader::reload(*program.db).ok);
     EXPECT_EQ(program.db->adsJob.recordCount(), isServer() ? 2 : 5);
 
-    ASSERT_TRUE(data::LocationSelection::buttonClicked(*program.db, program.host, QStringLiteral("0102")));
-    program.db->loadCurrentLocation(program.host);
+    ASSERT_TRUE(LocationSelection::buttonClicked(*program.db, program.host, QStringLiteral("0102")));
+    LocationLoader(*program.db, program.host).run();
     ASSERT_TRUE(program.db->quotesOpen());
-    data::Dataset& quotes = program.db->adsJob;
+    Dataset& quotes = program.db->adsJob;
     EXPECT_EQ(quotes.recordCount(), isServer() ? 3 : 5);
     if (isServer()) {
         for (int r = 0; r < quotes.recordCount(); ++r)
             EXPECT_EQ(quotes.text(r, quotes.fieldIndex("Warehouse")), "0102");
     }
     EXPECT_EQ(program.db->state.lastLoaded, "0102");
-    EXPECT_FALSE(data::LocationSelection::buttonClicked(*program.db, program.host, QStringLiteral("0102")));
+    EXPECT_FALSE(LocationSelection::buttonClicked(*program.db, program.host, QStringLiteral("0102")));
 }
 
 // Old quotes of location 0053 carried the code 2522 on the server; they are moved once per

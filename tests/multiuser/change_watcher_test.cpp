@@ -1,10 +1,9 @@
-#include "app/util/Error.h"
+#include "base/Error.h"
 #include "multiuser/ChangeWatcher.h"
 
 #include <gtest/gtest.h>
 
 using namespace jov;
-using namespace jov::multiuser;
 
 namespace {
 

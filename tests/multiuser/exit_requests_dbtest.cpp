@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
-using multiuser::ExitRequests;
 
 class ExitRequestsTest : public test::DbTest
 {

@@ -1,5 +1,5 @@
-#include "data/Dataset.h"
 #include "data/QuoteRulesContextDb.h"
+#include "db/Dataset.h"
 #include "multiuser/OutsideChangePass.h"
 #include "support/DbFixture.h"
 
@@ -47,25 +47,24 @@ TEST_P(OutsideChangeTest, MarkedRowsAreRederivedAndUnmarkedWithoutCountingAChang
                                QDir(folder).filePath(QStringLiteral("Holidays.mdb")));
     test::copyInstallationFile(QStringLiteral("LocationsInit.mdb"),
                                QDir(folder).filePath(QStringLiteral("Locations.mdb")));
-    data::Connection holidaysFile, locationsFile;
+    Connection holidaysFile, locationsFile;
     holidaysFile.setInfo(
-        data::ConnectionInfo::sqliteFile(QDir(folder).filePath(QStringLiteral("Holidays.mdb")), true));
+        ConnectionInfo::sqliteFile(QDir(folder).filePath(QStringLiteral("Holidays.mdb")), true));
     locationsFile.setInfo(
-        data::ConnectionInfo::sqliteFile(QDir(folder).filePath(QStringLiteral("Locations.mdb")), true));
+        ConnectionInfo::sqliteFile(QDir(folder).filePath(QStringLiteral("Locations.mdb")), true));
     holidaysFile.open();
     locationsFile.open();
-    data::Dataset holidays(&holidaysFile), branches(&locationsFile);
-    holidays.setStatement(data::QuoteRulesContextDb::holidaysStatement());
-    branches.setStatement(data::QuoteRulesContextDb::branchesStatement(locationsFile.dialect()));
-    data::QuoteRulesContextDb rules(holidays, branches);
+    Dataset holidays(&holidaysFile), branches(&locationsFile);
+    holidays.setStatement(QuoteRulesContextDb::holidaysStatement());
+    branches.setStatement(QuoteRulesContextDb::branchesStatement(locationsFile.dialect()));
+    QuoteRulesContextDb rules(holidays, branches);
 
     const qint64 marked = plantQuote(QStringLiteral("053"), true);
     const qint64 unmarked = plantQuote(QStringLiteral("053"), false);
     const qint64 otherLocation = plantQuote(QStringLiteral("118"), true);
     const qint64 before = changeCount();
 
-    multiuser::OutsideChangePass::Result r =
-        multiuser::OutsideChangePass::run(info(), QStringLiteral("053"), rules);
+    OutsideChangePass::Result r = OutsideChangePass::run(info(), QStringLiteral("053"), rules);
     EXPECT_TRUE(r.rowsFound);
     EXPECT_FALSE(r.unavailable);
     EXPECT_FALSE(rules.bulkMode()) << "bulk mode ends with the pass";
@@ -77,13 +76,13 @@ TEST_P(OutsideChangeTest, MarkedRowsAreRederivedAndUnmarkedWithoutCountingAChang
     EXPECT_EQ(r.rederived, isServer() ? 1 : 2);
     EXPECT_EQ(changeCount(), before) << "re-derived rows are not counted";
 
-    r = multiuser::OutsideChangePass::run(info(), QStringLiteral("053"), rules);
+    r = OutsideChangePass::run(info(), QStringLiteral("053"), rules);
     EXPECT_FALSE(r.rowsFound) << "nothing left: no reload";
 
-    data::ConnectionInfo gone = info();
+    ConnectionInfo gone = info();
     gone.filePath = QDir(folder).filePath(QStringLiteral("missing/JOV.mdb"));
     gone.port = 1;
-    r = multiuser::OutsideChangePass::run(gone, QStringLiteral("053"), rules);
+    r = OutsideChangePass::run(gone, QStringLiteral("053"), rules);
     EXPECT_TRUE(r.unavailable);
     EXPECT_FALSE(r.rowsFound);
 }

@@ -1,4 +1,4 @@
-#include "app/util/Clock.h"
+#include "base/Clock.h"
 #include "multiuser/SuspensionMarker.h"
 #include "multiuser/SuspensionMonitor.h"
 #include "multiuser/TerminationCountdown.h"
@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 using namespace jov;
-using namespace jov::multiuser;
 
 namespace {
 

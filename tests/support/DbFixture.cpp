@@ -121,7 +121,7 @@ std::unique_ptr<ScratchDatabase> ScratchDatabase::sqliteCopy(const QString& inst
     s->m_dir = std::make_unique<QTemporaryDir>();
     const QString path = s->m_dir->filePath(fileName);
     copyInstallationFile(installationFile, path);
-    s->m_info = data::ConnectionInfo::sqliteFile(path);
+    s->m_info = ConnectionInfo::sqliteFile(path);
     return s;
 }
 
@@ -132,7 +132,7 @@ std::unique_ptr<ScratchDatabase> ScratchDatabase::sqliteFromSchema(const QString
     s->m_dir = std::make_unique<QTemporaryDir>();
     const QString path = s->m_dir->filePath(fileName);
     makeSqliteFile(schema, path);
-    s->m_info = data::ConnectionInfo::sqliteFile(path);
+    s->m_info = ConnectionInfo::sqliteFile(path);
     return s;
 }
 
@@ -151,8 +151,8 @@ std::unique_ptr<ScratchDatabase> ScratchDatabase::postgres(const PgServer& serve
     }
     std::unique_ptr<ScratchDatabase> s(new ScratchDatabase);
     s->m_server = server;
-    s->m_info = data::ConnectionInfo::postgres(server.host + QLatin1Char(':') + QString::number(server.port),
-                                               name, server.user, server.password);
+    s->m_info = ConnectionInfo::postgres(server.host + QLatin1Char(':') + QString::number(server.port), name,
+                                         server.user, server.password);
     PgAdmin(server, name).run(sql);
     return s;
 }
@@ -169,9 +169,9 @@ ScratchDatabase::~ScratchDatabase()
     }
 }
 
-std::unique_ptr<data::Connection> ScratchDatabase::connect(const QString& name) const
+std::unique_ptr<Connection> ScratchDatabase::connect(const QString& name) const
 {
-    auto c = std::make_unique<data::Connection>(name);
+    auto c = std::make_unique<Connection>(name);
     c->setInfo(m_info);
     c->open();
     return c;
@@ -200,19 +200,19 @@ void DbTest::TearDown()
     m_scratch.reset();
 }
 
-std::unique_ptr<data::Connection> DbTest::secondConnection(const QString& name) const
+std::unique_ptr<Connection> DbTest::secondConnection(const QString& name) const
 {
     return m_scratch->connect(name.isEmpty() ? QStringLiteral("second") : name);
 }
 
 QString DbTest::systemTable() const
 {
-    return data::Dialect(GetParam()).systemTable();
+    return Dialect(GetParam()).systemTable();
 }
 
-std::string engineName(const ::testing::TestParamInfo<data::Engine>& info)
+std::string engineName(const ::testing::TestParamInfo<Engine>& info)
 {
-    return info.param == data::Engine::Sqlite ? "Sqlite" : "Postgres";
+    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
 }
 
 } // namespace jov::test

@@ -15,7 +15,7 @@
 // ScratchDatabase makes such databases outside the fixture too (other schema files, several
 // databases in one test), and makeSqliteFile()/copyInstallationFile() make SQLite files.
 
-#include "data/Connection.h"
+#include "db/Connection.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -68,33 +68,33 @@ public:
     ScratchDatabase(const ScratchDatabase&) = delete;
     ScratchDatabase& operator=(const ScratchDatabase&) = delete;
 
-    const data::ConnectionInfo& info() const { return m_info; }
+    const ConnectionInfo& info() const { return m_info; }
     // SQLite: the folder holding the file.
     QString folder() const { return m_dir ? m_dir->path() : QString(); }
     // A new, open connection to the database.
-    std::unique_ptr<data::Connection> connect(const QString& name = QString()) const;
+    std::unique_ptr<Connection> connect(const QString& name = QString()) const;
 
 private:
     ScratchDatabase() = default;
-    data::ConnectionInfo m_info;
+    ConnectionInfo m_info;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::optional<PgServer> m_server;
 };
 
 // Base of the tests that run on both engines; the parameter is the engine.
-class DbTest : public ::testing::TestWithParam<data::Engine>
+class DbTest : public ::testing::TestWithParam<Engine>
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    data::Engine engine() const { return GetParam(); }
-    bool isServer() const { return GetParam() == data::Engine::Postgres; }
+    Engine engine() const { return GetParam(); }
+    bool isServer() const { return GetParam() == Engine::Postgres; }
     // The test's open connection to its fresh quote database.
-    data::Connection& db() { return *m_db; }
+    Connection& db() { return *m_db; }
     // Another open connection to the same database (as another user would have).
-    std::unique_ptr<data::Connection> secondConnection(const QString& name = QString()) const;
-    const data::ConnectionInfo& info() const { return m_scratch->info(); }
+    std::unique_ptr<Connection> secondConnection(const QString& name = QString()) const;
+    const ConnectionInfo& info() const { return m_scratch->info(); }
     ScratchDatabase& scratch() { return *m_scratch; }
     // A temporary folder for the test's own files, on both engines.
     QString tempDir() const { return m_temp.path(); }
@@ -104,14 +104,13 @@ protected:
 private:
     QTemporaryDir m_temp;
     std::unique_ptr<ScratchDatabase> m_scratch;
-    std::unique_ptr<data::Connection> m_db;
+    std::unique_ptr<Connection> m_db;
 };
 
-std::string engineName(const ::testing::TestParamInfo<data::Engine>& info);
+std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 
 } // namespace jov::test
 
 #define JOV_INSTANTIATE_DB_TEST(Suite)                                                                       \
-    INSTANTIATE_TEST_SUITE_P(Db, Suite,                                                                      \
-                             ::testing::Values(::jov::data::Engine::Sqlite, ::jov::data::Engine::Postgres),  \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(::jov::Engine::Sqlite, ::jov::Engine::Postgres),   \
                              ::jov::test::engineName)

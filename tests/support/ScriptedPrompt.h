@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/util/Prompt.h"
+#include "base/Prompt.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,10 @@
+#ifdef JOV_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 
 #include <gtest/gtest.h>
 
@@ -11,9 +17,9 @@ extern "C" const char* __asan_default_options()
     return "detect_leaks=0";
 }
 
-// One main for every test program: a fixed time zone and locale, a QApplication (offscreen),
-// then GoogleTest. Test discovery also runs the programs at build time, outside ctest's
-// environment, so the program sets these itself.
+// One main for every test program: a fixed time zone and locale, the application object
+// (a QApplication, offscreen, for window tests; a core one for logic tests), then GoogleTest. Test discovery
+// also runs the programs at build time, outside ctest's environment, so the program sets these itself.
 int main(int argc, char** argv)
 {
     qputenv("TZ", "America/New_York");
@@ -23,7 +29,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("JOVTest"));
+    TestApplication app(argc, argv);
+    TestApplication::setApplicationName(QStringLiteral("JOVTest"));
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,8 @@
 #include "jovdemo/DemoBuilder.h"
 #include "jovdemo/ServerSetup.h"
 
-#include "app/util/Clock.h"
-#include "app/util/Error.h"
+#include "base/Clock.h"
+#include "base/Error.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +32,8 @@ struct DemoFolders
     {
         program = root.filePath(QStringLiteral("program"));
         QDir().mkpath(program);
-        for (const char* name : {"LocationsInit.mdb", "JovInit.mdb", "Accounts.mdb", "Holidays.mdb", "JovServer.sql"})
+        for (const char* name :
+             {"LocationsInit.mdb", "JovInit.mdb", "Accounts.mdb", "Holidays.mdb", "JovServer.sql"})
             QFile::copy(QDir(QStringLiteral(JOV_TEST_PROGRAM_DIR)).filePath(QLatin1String(name)),
                         QDir(program).filePath(QLatin1String(name)));
     }

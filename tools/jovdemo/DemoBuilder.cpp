@@ -2,13 +2,13 @@
 
 #include "QuoteFill.h"
 #include "ServerSetup.h"
-#include "app/util/Clock.h"
-#include "app/util/Error.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "base/Clock.h"
+#include "base/Error.h"
 #include "data/QuoteRulesContextDb.h"
 #include "data/QuoteRulesResync.h"
 #include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,21 +146,21 @@ void DemoBuilder::deriveQuotes()
     // holidays and regions of the program folder, exactly as a re-synchronisation would.
     if (m_toDerive.empty())
         return;
-    data::Connection holidaysFile(QStringLiteral("demoHolidays"));
-    holidaysFile.setInfo(data::ConnectionInfo::sqliteFile(programFile(schema::kHolidaysFile), true));
+    Connection holidaysFile(QStringLiteral("demoHolidays"));
+    holidaysFile.setInfo(ConnectionInfo::sqliteFile(programFile(schema::kHolidaysFile), true));
     holidaysFile.open();
-    data::Connection locationsFile(QStringLiteral("demoLocations"));
-    locationsFile.setInfo(data::ConnectionInfo::sqliteFile(programFile(schema::kLocationsFile), true));
+    Connection locationsFile(QStringLiteral("demoLocations"));
+    locationsFile.setInfo(ConnectionInfo::sqliteFile(programFile(schema::kLocationsFile), true));
     locationsFile.open();
-    data::Dataset holidays(&holidaysFile);
-    data::Dataset branches(&locationsFile);
-    data::QuoteRulesContextDb context(holidays, branches);
+    Dataset holidays(&holidaysFile);
+    Dataset branches(&locationsFile);
+    QuoteRulesContextDb context(holidays, branches);
     context.setBulkMode(true);
-    for (const data::ConnectionInfo& target : m_toDerive) {
-        data::Connection quotes(QStringLiteral("demoQuotes"));
+    for (const ConnectionInfo& target : m_toDerive) {
+        Connection quotes(QStringLiteral("demoQuotes"));
         quotes.setInfo(target);
         quotes.open();
-        const int n = data::QuoteRulesResync::run(quotes, context);
+        const int n = QuoteRulesResync::run(quotes, context);
         m_report << QStringLiteral("Derived %1 quotes in %2").arg(n).arg(target.describe());
     }
 }
@@ -216,7 +216,7 @@ void DemoBuilder::buildServer()
         const int other = QuoteFill::addQuotes(db, neighbour, m_options.neighbourQuotes, m_now);
         db.commit();
         m_toDerive.push_back(
-            data::ConnectionInfo::postgres(login.server, login.database, login.user, login.password));
+            ConnectionInfo::postgres(login.server, login.database, login.user, login.password));
         m_report << QStringLiteral("Server %1: %2 quotes of %3, %4 of %5")
                         .arg(db.target())
                         .arg(own)
@@ -240,7 +240,7 @@ void DemoBuilder::buildQuoteFiles()
         const QString file = quoteFileOf(folderValue(m_options.dataRoot, l));
         const int n = QuoteFill::writeQuoteFile(programFile(schema::kQuoteTemplate), file, l.code,
                                                 m_options.quotesPerLocation, m_now);
-        m_toDerive.push_back(data::ConnectionInfo::sqliteFile(file));
+        m_toDerive.push_back(ConnectionInfo::sqliteFile(file));
         m_report << QStringLiteral("Quote file of %1: %2 (%3 quotes)").arg(l.code, file).arg(n);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "DemoCatalog.h"
 #include "DemoDb.h"
-#include "data/Connection.h"
+#include "db/Connection.h"
 
 #include <QDateTime>
 #include <QString>
@@ -57,7 +57,7 @@ private:
     void deriveQuotes();
 
     DemoOptions m_options;
-    std::vector<data::ConnectionInfo> m_toDerive; // quote databases written in this run
+    std::vector<ConnectionInfo> m_toDerive; // quote databases written in this run
     QDateTime m_now;
     QStringList m_report;
 };

@@ -1,6 +1,6 @@
 #include "DemoDb.h"
 
-#include "app/util/Error.h"
+#include "base/Error.h"
 
 #include <QAtomicInt>
 #include <QSqlError>

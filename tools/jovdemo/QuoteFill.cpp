@@ -3,7 +3,7 @@
 #include "DemoCatalog.h"
 #include "QuoteFactory.h"
 #include "QuoteWriter.h"
-#include "app/util/Error.h"
+#include "base/Error.h"
 
 #include <QFile>
 

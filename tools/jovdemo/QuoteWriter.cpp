@@ -1,7 +1,7 @@
 #include "QuoteWriter.h"
 
-#include "app/util/Error.h"
-#include "data/Dialect.h"
+#include "base/Error.h"
+#include "db/Dialect.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -142,7 +142,7 @@ QuoteWriter::QuoteWriter(DemoDb& db) : m_db(db)
     QStringList names;
     QStringList marks;
     for (const QString& c : columns()) {
-        names << data::Dialect::quote(c);
+        names << Dialect::quote(c);
         marks << QStringLiteral("?");
     }
     m_sql =

@@ -1,7 +1,7 @@
 #include "ServerSetup.h"
 
-#include "app/util/Error.h"
-#include "data/Dialect.h"
+#include "base/Error.h"
+#include "db/Dialect.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -23,7 +23,7 @@ bool ServerSetup::ensureDatabase(const ServerLogin& login)
     if (admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {login.database})
             .isValid())
         return false;
-    admin.run(QStringLiteral("CREATE DATABASE ") + data::Dialect::quote(login.database));
+    admin.run(QStringLiteral("CREATE DATABASE ") + Dialect::quote(login.database));
     return true;
 }
 

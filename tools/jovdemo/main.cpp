@@ -2,8 +2,8 @@
 // the benchmarks.
 #include "DemoBuilder.h"
 #include "QuoteFill.h"
-#include "app/util/Clock.h"
-#include "app/util/Error.h"
+#include "base/Clock.h"
+#include "base/Error.h"
 #include "data/Schema.h"
 
 #include <QCommandLineParser>

@@ -1,10 +1,10 @@
 #include "app/ctl/CtlCommandLine.h"
 #include "app/ctl/CtlRegistry.h"
 #include "app/ctl/QuoteEditSession.h"
-#include "app/util/Error.h"
+#include "base/Error.h"
 #include "grid/QuoteEditor.h"
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -47,10 +47,10 @@ int run(const QStringList& args, CtlEnvironment& env)
     try {
         if (!session.open(file, QStringLiteral("1 = 0"), {}, env, QStringLiteral("add")))
             return ExitFailure;
-        grid::QuoteEditor::NewQuote quote{warehouse, session.user(), {}};
+        QuoteEditor::NewQuote quote{warehouse, session.user(), {}};
         if (!session.fieldValues(parser.values(QStringLiteral("set")), &quote.values, &error))
             return fail(error);
-        grid::QuoteEditor editor(session.quotes());
+        QuoteEditor editor(session.quotes());
         try {
             editor.add(quote);
             session.commit();
@@ -69,4 +69,4 @@ const CtlRegistration registration{{"add", "add a quote as the grid does", &run}
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

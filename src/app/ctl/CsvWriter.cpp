@@ -1,6 +1,6 @@
 #include "app/ctl/CsvWriter.h"
 
-namespace jov::ctl {
+namespace jov {
 
 QString CsvWriter::field(const QString& value)
 {
@@ -23,4 +23,4 @@ void CsvWriter::writeRecord(const QStringList& fields)
     m_out << "\r\n";
 }
 
-} // namespace jov::ctl
+} // namespace jov

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-namespace jov::ctl {
+namespace jov {
 
 // Comma-separated records (RFC 4180): a field holding a comma, a double quote or a line break
 // is put in double quotes with its double quotes doubled; records end with CR LF.
@@ -20,4 +20,4 @@ private:
     QTextStream& m_out;
 };
 
-} // namespace jov::ctl
+} // namespace jov

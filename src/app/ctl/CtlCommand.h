@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-namespace jov::ctl {
+namespace jov {
 
 // Exit codes of the console tool.
 enum CtlExit : int {
@@ -33,4 +33,4 @@ struct CtlCommand
     int (*run)(const QStringList& args, CtlEnvironment& env);
 };
 
-} // namespace jov::ctl
+} // namespace jov

@@ -1,6 +1,6 @@
 #include "app/ctl/CtlCommandLine.h"
 
-namespace jov::ctl {
+namespace jov {
 
 CtlCommandLine::CtlCommandLine(const QString& command, const QString& arguments, const QString& description,
                                QCommandLineParser& parser)
@@ -37,4 +37,4 @@ QString CtlCommandLine::help() const
         .arg(m_command, m_arguments, m_description, options);
 }
 
-} // namespace jov::ctl
+} // namespace jov

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace jov::ctl {
+namespace jov {
 
 // The common handling of a command's arguments: --help, parse errors and usage messages.
 class CtlCommandLine
@@ -30,4 +30,4 @@ private:
     QCommandLineParser& m_parser;
 };
 
-} // namespace jov::ctl
+} // namespace jov

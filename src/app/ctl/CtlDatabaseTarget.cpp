@@ -1,6 +1,6 @@
 #include "app/ctl/CtlDatabaseTarget.h"
 
-namespace jov::ctl {
+namespace jov {
 
 void CtlDatabaseTarget::addOptions(QCommandLineParser& parser)
 {
@@ -18,12 +18,12 @@ void CtlDatabaseTarget::read(const QCommandLineParser& parser)
                                                      : QStringLiteral("JOVUser");
 }
 
-data::ConnectionInfo CtlDatabaseTarget::info(const QString& fileOrDatabase, bool readOnly) const
+ConnectionInfo CtlDatabaseTarget::info(const QString& fileOrDatabase, bool readOnly) const
 {
     if (!isServer())
-        return data::ConnectionInfo::sqliteFile(fileOrDatabase, readOnly);
-    return data::ConnectionInfo::postgres(m_server, fileOrDatabase, m_user,
-                                          qEnvironmentVariable("JOV_DB_PASSWORD"));
+        return ConnectionInfo::sqliteFile(fileOrDatabase, readOnly);
+    return ConnectionInfo::postgres(m_server, fileOrDatabase, m_user,
+                                    qEnvironmentVariable("JOV_DB_PASSWORD"));
 }
 
-} // namespace jov::ctl
+} // namespace jov

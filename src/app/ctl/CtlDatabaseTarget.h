@@ -1,11 +1,11 @@
 #pragma once
 
-#include "data/Connection.h"
+#include "db/Connection.h"
 
 #include <QCommandLineParser>
 #include <QString>
 
-namespace jov::ctl {
+namespace jov {
 
 // Where a console command finds its quotes: a quote file (the FILE argument), or, with
 // --server HOST[:PORT], the server database FILE names. The server login is --db-user; its
@@ -18,11 +18,11 @@ public:
 
     bool isServer() const { return !m_server.isEmpty(); }
     // The connection to name; readOnly applies to a file.
-    data::ConnectionInfo info(const QString& fileOrDatabase, bool readOnly = false) const;
+    ConnectionInfo info(const QString& fileOrDatabase, bool readOnly = false) const;
 
 private:
     QString m_server;
     QString m_user;
 };
 
-} // namespace jov::ctl
+} // namespace jov

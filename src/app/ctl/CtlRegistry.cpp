@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 // A function-local list, so registrations from any file's static objects find it built.
@@ -36,4 +36,4 @@ const CtlCommand* CtlRegistry::find(const QString& name)
     return nullptr;
 }
 
-} // namespace jov::ctl
+} // namespace jov

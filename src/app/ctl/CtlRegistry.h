@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace jov::ctl {
+namespace jov {
 
 // The commands of the console tool, filled by the CtlRegistration objects of the command files.
 class CtlRegistry
@@ -22,4 +22,4 @@ struct CtlRegistration
     explicit CtlRegistration(const CtlCommand& command) { CtlRegistry::add(command); }
 };
 
-} // namespace jov::ctl
+} // namespace jov

@@ -1,12 +1,12 @@
 #include "app/ctl/CtlCommandLine.h"
 #include "app/ctl/CtlRegistry.h"
 #include "app/ctl/QuoteEditSession.h"
-#include "app/util/Error.h"
+#include "base/Error.h"
 #include "grid/QuoteEditor.h"
 
 #include <QSet>
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -65,7 +65,7 @@ int run(const QStringList& args, CtlEnvironment& env)
         for (const qint64 id : ids)
             if (!present.contains(id))
                 return fail(QStringLiteral("There is no quote with the ID %1 in %2.").arg(id).arg(file));
-        grid::QuoteEditor editor(session.quotes());
+        QuoteEditor editor(session.quotes());
         QList<qint64> removed;
         try {
             removed = editor.remove(ids);
@@ -89,4 +89,4 @@ const CtlRegistration registration{{"delete", "delete quotes as the grid does", 
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

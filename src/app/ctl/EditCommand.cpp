@@ -1,12 +1,12 @@
 #include "app/ctl/CtlCommandLine.h"
 #include "app/ctl/CtlRegistry.h"
 #include "app/ctl/QuoteEditSession.h"
-#include "app/util/Error.h"
+#include "base/Error.h"
 #include "data/Schema.h"
 #include "grid/QuoteEditor.h"
 #include "grid/QuoteValueText.h"
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -25,7 +25,7 @@ bool readNumber(const QString& text, double* number)
 {
     QVariant v;
     QString error;
-    if (!grid::QuoteValueText::parse(data::FieldKind::Real, text, &v, &error) || !v.isValid())
+    if (!QuoteValueText::parse(FieldKind::Real, text, &v, &error) || !v.isValid())
         return false;
     *number = v.toDouble();
     return true;
@@ -75,7 +75,7 @@ int run(const QStringList& args, CtlEnvironment& env)
         env.err << "jovctl edit: " << message << Qt::endl;
         return int(ExitFailure);
     };
-    const grid::QuoteEditRights& rights = session.rights();
+    const QuoteEditRights& rights = session.rights();
     const auto mayChange = [&](const char* field) {
         return session.unrestricted() || rights.canEditField(QLatin1String(field));
     };
@@ -118,13 +118,13 @@ int run(const QStringList& args, CtlEnvironment& env)
     try {
         if (!session.open(file, QStringLiteral("\"ID\" = ?"), {id}, env, QStringLiteral("edit")))
             return ExitFailure;
-        grid::QuoteEditor::FieldValues values;
+        QuoteEditor::FieldValues values;
         if (!session.fieldValues(parser.values(QStringLiteral("set")), &values, &error))
             return fail(error);
         if (session.quotes().recordCount() == 0)
             return fail(QStringLiteral("There is no quote with the ID %1 in %2.").arg(id).arg(file));
 
-        grid::QuoteEditor editor(session.quotes());
+        QuoteEditor editor(session.quotes());
         try {
             bool found = true;
             if (anyChange)
@@ -162,4 +162,4 @@ const CtlRegistration registration{{"edit", "change one quote as the grid does",
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

@@ -1,12 +1,12 @@
-#include "app/InstallSettings.h"
 #include "app/ctl/CtlCommandLine.h"
 #include "app/ctl/CtlRegistry.h"
+#include "base/InstallSettings.h"
 
 #include <QFile>
 
 #include <cstdio>
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -46,4 +46,4 @@ const CtlRegistration registration{
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

@@ -4,11 +4,11 @@
 #include "app/ctl/QuoteListOptions.h"
 #include "app/ctl/QuoteRowCsv.h"
 #include "app/ctl/QuoteSelection.h"
-#include "app/util/DayNumber.h"
-#include "app/util/Error.h"
-#include "data/FieldValue.h"
+#include "base/DayNumber.h"
+#include "base/Error.h"
+#include "db/FieldValue.h"
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -33,7 +33,7 @@ int run(const QStringList& args, CtlEnvironment& env)
 
     try {
         QuoteSelection selection(options);
-        data::Dataset& quotes = selection.quotes();
+        Dataset& quotes = selection.quotes();
         CsvWriter csv(env.out);
         csv.writeRecord(quotes.fieldNames());
         QStringList record;
@@ -54,4 +54,4 @@ const CtlRegistration registration{{"list", "print the quotes the grid shows as 
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

@@ -2,7 +2,7 @@
 
 #include "app/ctl/CsvWriter.h"
 #include "app/ctl/QuoteRowCsv.h"
-#include "app/util/Messages.h"
+#include "base/Messages.h"
 #include "data/ChangeCounter.h"
 #include "data/QuoteRules.h"
 #include "data/QuoteRulesContextDb.h"
@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace jov::ctl {
+namespace jov {
 
 void QuoteEditSession::addOptions(QCommandLineParser& parser)
 {
@@ -50,8 +50,8 @@ bool QuoteEditSession::readOptions(const QCommandLineParser& parser, QString* er
     m_target.read(parser);
     m_costFromSell = parser.isSet(QStringLiteral("cost-from-sell-and-margin"));
     m_unrestricted = parser.isSet(QStringLiteral("admin"));
-    m_rights = m_unrestricted ? grid::QuoteEditRights::unrestricted(m_costFromSell)
-                              : grid::QuoteEditRights(admin, manager, sysAdmin, false, m_costFromSell);
+    m_rights = m_unrestricted ? QuoteEditRights::unrestricted(m_costFromSell)
+                              : QuoteEditRights(admin, manager, sysAdmin, false, m_costFromSell);
     m_user = parser.value(QStringLiteral("user"));
     if (m_user.isEmpty())
         m_user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
@@ -78,12 +78,12 @@ bool QuoteEditSession::open(const QString& file, const QString& where, const QVa
 {
     const struct
     {
-        data::Connection& connection;
-        data::Dataset& rows;
+        Connection& connection;
+        Dataset& rows;
         QString name;
         QString sql;
     } installation[] = {
-        {m_holidaysFile, m_holidays, schema::kHolidaysFile, data::QuoteRulesContextDb::holidaysStatement()},
+        {m_holidaysFile, m_holidays, schema::kHolidaysFile, QuoteRulesContextDb::holidaysStatement()},
         {m_locationsFile, m_branches, schema::kLocationsFile, QString()},
     };
     for (const auto& i : installation) {
@@ -92,13 +92,13 @@ bool QuoteEditSession::open(const QString& file, const QString& where, const QVa
             env.err << "jovctl " << command << ": " << path << " is missing." << Qt::endl;
             return false;
         }
-        i.connection.setInfo(data::ConnectionInfo::sqliteFile(path, true));
+        i.connection.setInfo(ConnectionInfo::sqliteFile(path, true));
         i.connection.open();
-        i.rows.setStatement(
-            i.sql.isEmpty() ? data::QuoteRulesContextDb::branchesStatement(i.connection.dialect()) : i.sql);
+        i.rows.setStatement(i.sql.isEmpty() ? QuoteRulesContextDb::branchesStatement(i.connection.dialect())
+                                            : i.sql);
         i.rows.open();
     }
-    m_context = std::make_unique<data::QuoteRulesContextDb>(m_holidays, m_branches);
+    m_context = std::make_unique<QuoteRulesContextDb>(m_holidays, m_branches);
     m_context->setCostFromSellAndMargin(m_costFromSell);
 
     if (!m_target.isServer() && !QFileInfo::exists(file)) {
@@ -110,14 +110,14 @@ bool QuoteEditSession::open(const QString& file, const QString& where, const QVa
     // The quotes are read inside the transaction that writes them: another process changing
     // the same quote waits, and the rules derive from what is stored when this one writes.
     m_quoteFile.begin();
-    m_quotes = std::make_unique<data::Dataset>(&m_quoteFile);
+    m_quotes = std::make_unique<Dataset>(&m_quoteFile);
     m_quotes->setObjectName(QStringLiteral("adsJob"));
     m_quotes->setStatement(QStringLiteral("SELECT ") + schema::sqlColumnList(schema::quoteColumns()) +
                                QStringLiteral(" FROM \"JobHeader\" WHERE ") + where +
                                QStringLiteral(" ORDER BY \"ID\""),
                            params);
     m_quotes->open();
-    data::QuoteRules::install(*m_quotes, *m_context);
+    QuoteRules::install(*m_quotes, *m_context);
     return true;
 }
 
@@ -125,11 +125,11 @@ void QuoteEditSession::commit()
 {
     QCoreApplication::sendPostedEvents(this);
     for (; m_changes > 0; --m_changes)
-        data::ChangeCounter::increment(m_quoteFile);
+        ChangeCounter::increment(m_quoteFile);
     m_quoteFile.commit();
 }
 
-bool QuoteEditSession::fieldValues(const QStringList& assignments, grid::QuoteEditor::FieldValues* values,
+bool QuoteEditSession::fieldValues(const QStringList& assignments, QuoteEditor::FieldValues* values,
                                    QString* error) const
 {
     for (const QString& a : assignments) {
@@ -153,7 +153,7 @@ bool QuoteEditSession::fieldValues(const QStringList& assignments, grid::QuoteEd
         }
         QVariant value;
         QString why;
-        if (!grid::QuoteValueText::parse(m_quotes->fieldKind(field), a.mid(eq + 1), &value, &why)) {
+        if (!QuoteValueText::parse(m_quotes->fieldKind(field), a.mid(eq + 1), &value, &why)) {
             *error = fieldName + QStringLiteral(": ") + why;
             return false;
         }
@@ -191,4 +191,4 @@ void QuoteEditSession::printCurrent(QTextStream& out)
     csv.writeRecord(record);
 }
 
-} // namespace jov::ctl
+} // namespace jov

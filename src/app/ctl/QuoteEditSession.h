@@ -3,8 +3,8 @@
 #include "app/ctl/CtlCommand.h"
 #include "app/ctl/CtlCommandLine.h"
 #include "app/ctl/CtlDatabaseTarget.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 #include "grid/QuoteEditRights.h"
 #include "grid/QuoteEditor.h"
 
@@ -13,11 +13,11 @@
 
 #include <memory>
 
-namespace jov::data {
+namespace jov {
 class QuoteRulesContextDb;
 }
 
-namespace jov::ctl {
+namespace jov {
 
 // What the editing commands share: the quote file opened for writing with the posting rules
 // on its quotes (holidays and regions read from the program folder), the user's rights from
@@ -40,15 +40,14 @@ public:
     bool open(const QString& file, const QString& where, const QVariantList& params, CtlEnvironment& env,
               const QString& command);
 
-    data::Dataset& quotes() { return *m_quotes; }
-    const grid::QuoteEditRights& rights() const { return m_rights; }
+    Dataset& quotes() { return *m_quotes; }
+    const QuoteEditRights& rights() const { return m_rights; }
     const QString& user() const { return m_user; }
     // --admin: every field but ID is accepted.
     bool unrestricted() const { return m_unrestricted; }
     // Reads --set FIELD=VALUE assignments against the open quotes: the field must exist and be
     // one the user may change, the value must read as the field's kind.
-    bool fieldValues(const QStringList& assignments, grid::QuoteEditor::FieldValues* values,
-                     QString* error) const;
+    bool fieldValues(const QStringList& assignments, QuoteEditor::FieldValues* values, QString* error) const;
 
     // One transaction, begun by open(), holds the reading and the changes; commit() also
     // counts the changes; the session rolls back what was not committed.
@@ -62,19 +61,19 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    grid::QuoteEditRights m_rights;
+    QuoteEditRights m_rights;
     QString m_user;
     bool m_costFromSell = false;
     bool m_unrestricted = false;
     CtlDatabaseTarget m_target;
     int m_changes = 0;
-    data::Connection m_holidaysFile{QStringLiteral("holidays")};
-    data::Connection m_locationsFile{QStringLiteral("locations")};
-    data::Connection m_quoteFile{QStringLiteral("quotes")};
-    data::Dataset m_holidays{&m_holidaysFile};
-    data::Dataset m_branches{&m_locationsFile};
-    std::unique_ptr<data::QuoteRulesContextDb> m_context;
-    std::unique_ptr<data::Dataset> m_quotes;
+    Connection m_holidaysFile{QStringLiteral("holidays")};
+    Connection m_locationsFile{QStringLiteral("locations")};
+    Connection m_quoteFile{QStringLiteral("quotes")};
+    Dataset m_holidays{&m_holidaysFile};
+    Dataset m_branches{&m_locationsFile};
+    std::unique_ptr<QuoteRulesContextDb> m_context;
+    std::unique_ptr<Dataset> m_quotes;
 };
 
-} // namespace jov::ctl
+} // namespace jov

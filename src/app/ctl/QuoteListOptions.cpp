@@ -1,7 +1,7 @@
 #include "app/ctl/QuoteListOptions.h"
 
-#include "app/util/Clock.h"
-#include "app/util/DayNumber.h"
+#include "base/Clock.h"
+#include "base/DayNumber.h"
 
 #include <QDate>
 
@@ -9,10 +9,7 @@
 #include <functional>
 #include <vector>
 
-namespace jov::ctl {
-
-using data::StatusChoice;
-using data::ViewFilter;
+namespace jov {
 
 namespace {
 
@@ -142,4 +139,4 @@ bool QuoteListOptions::read(const QCommandLineParser& parser, QString* error)
     return true;
 }
 
-} // namespace jov::ctl
+} // namespace jov

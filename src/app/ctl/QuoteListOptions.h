@@ -5,7 +5,7 @@
 #include <QCommandLineParser>
 #include <QString>
 
-namespace jov::ctl {
+namespace jov {
 
 // The options that choose quotes the way the grid's view options do, shared by the commands
 // that read a quote file:
@@ -16,7 +16,7 @@ namespace jov::ctl {
 struct QuoteListOptions
 {
     QString file;
-    data::ViewFilter filter;
+    ViewFilter filter;
 
     // Adds the options and the FILE argument to a command's parser.
     static void addTo(QCommandLineParser& parser);
@@ -28,4 +28,4 @@ struct QuoteListOptions
     static QStringList excludeNames();
 };
 
-} // namespace jov::ctl
+} // namespace jov

@@ -1,16 +1,16 @@
 #include "app/ctl/QuoteRowCsv.h"
 
-#include "data/Dataset.h"
+#include "db/Dataset.h"
 
-namespace jov::ctl {
+namespace jov {
 
-QString quoteCsvValue(const data::Dataset& ds, int row, int field)
+QString quoteCsvValue(const Dataset& ds, int row, int field)
 {
     if (ds.isNull(row, field))
         return QString();
-    if (ds.fieldKind(field) == data::FieldKind::Boolean)
+    if (ds.fieldKind(field) == FieldKind::Boolean)
         return ds.boolean(row, field) ? QStringLiteral("1") : QStringLiteral("0");
     return ds.text(row, field);
 }
 
-} // namespace jov::ctl
+} // namespace jov

@@ -2,14 +2,14 @@
 
 #include <QString>
 
-namespace jov::data {
+namespace jov {
 class Dataset;
 }
 
-namespace jov::ctl {
+namespace jov {
 
 // A quote value as the console tool prints it: dates YYYY-MM-DD HH:MM:SS, yes/no 1 or 0,
 // numbers as stored, null empty.
-QString quoteCsvValue(const data::Dataset& quotes, int row, int field);
+QString quoteCsvValue(const Dataset& quotes, int row, int field);
 
-} // namespace jov::ctl
+} // namespace jov

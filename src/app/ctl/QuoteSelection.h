@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/ctl/QuoteListOptions.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 
-namespace jov::ctl {
+namespace jov {
 
 // The quotes of a quote file that the grid would show with the given options, in the grid's
 // order. The file is opened read only.
@@ -14,11 +14,11 @@ public:
     // Throws jov::Error when the file cannot be opened or is no quote file.
     explicit QuoteSelection(const QuoteListOptions& options);
 
-    data::Dataset& quotes() { return m_quotes; }
+    Dataset& quotes() { return m_quotes; }
 
 private:
-    data::Connection m_connection;
-    data::Dataset m_quotes;
+    Connection m_connection;
+    Dataset m_quotes;
 };
 
-} // namespace jov::ctl
+} // namespace jov

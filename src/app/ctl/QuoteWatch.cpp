@@ -9,13 +9,13 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
-namespace jov::ctl {
+namespace jov {
 
-QuoteWatch::QuoteWatch(const data::ConnectionInfo& target, const QString& location, data::Dataset& holidays,
-                       data::Dataset& branches, QTextStream& out)
+QuoteWatch::QuoteWatch(const ConnectionInfo& target, const QString& location, Dataset& holidays,
+                       Dataset& branches, QTextStream& out)
     : m_target(target), m_location(location), m_rules(holidays, branches), m_out(out)
 {
-    if (target.engine == data::Engine::Sqlite)
+    if (target.engine == Engine::Sqlite)
         m_dataFolder = QFileInfo(target.filePath).absolutePath();
     m_quotes.setObjectName(QStringLiteral("adsJob"));
 }
@@ -24,7 +24,7 @@ void QuoteWatch::open()
 {
     m_connection.setInfo(m_target);
     m_connection.open();
-    const data::SqlStatement place = data::QuoteQuery::locationFilter(m_connection.dialect(), m_location);
+    const SqlStatement place = QuoteQuery::locationFilter(m_connection.dialect(), m_location);
     m_quotes.setStatement(QStringLiteral("SELECT ") + schema::sqlColumnList(schema::quoteColumns()) +
                               QStringLiteral(" FROM \"JobHeader\" WHERE 1 = 1") +
                               (m_location.isEmpty() ? QString() : place.sql) +
@@ -51,10 +51,10 @@ void QuoteWatch::changeTick()
 
 void QuoteWatch::requestTick()
 {
-    multiuser::RequestPollState s;
-    s.sqlServerMode = m_target.engine != data::Engine::Sqlite;
+    RequestPollState s;
+    s.sqlServerMode = m_target.engine != Engine::Sqlite;
     s.dataFolder = m_dataFolder;
-    const multiuser::SuspensionMonitor::Steps steps = m_suspension.poll(s);
+    const SuspensionMonitor::Steps steps = m_suspension.poll(s);
     if (steps.suspend) {
         m_quotes.close();
         m_connection.close();
@@ -69,24 +69,23 @@ void QuoteWatch::requestTick()
     }
 }
 
-multiuser::ChangeCheckState QuoteWatch::changeCheckState() const
+ChangeCheckState QuoteWatch::changeCheckState() const
 {
-    multiuser::ChangeCheckState s;
+    ChangeCheckState s;
     s.connectionOpen = m_connection.isOpen();
     return s;
 }
 
 qint64 QuoteWatch::readSharedCount()
 {
-    return data::ChangeCounter::read(m_connection);
+    return ChangeCounter::read(m_connection);
 }
 
 bool QuoteWatch::outsideChangePass()
 {
     if (!m_quotes.isOpen())
         return false;
-    const multiuser::OutsideChangePass::Result r =
-        multiuser::OutsideChangePass::run(m_target, m_location, m_rules);
+    const OutsideChangePass::Result r = OutsideChangePass::run(m_target, m_location, m_rules);
     if (r.rowsFound) {
         m_quotes.close();
         m_connection.close();
@@ -107,10 +106,10 @@ void QuoteWatch::reloadKeepingPosition(qint64 sharedCount)
 
 qint64 QuoteWatch::incrementSharedCount()
 {
-    return data::ChangeCounter::increment(m_connection);
+    return ChangeCounter::increment(m_connection);
 }
 
-QString QuoteWatch::checksum(const data::Dataset& quotes)
+QString QuoteWatch::checksum(const Dataset& quotes)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (int row = 0; row < quotes.recordCount(); ++row) {
@@ -123,4 +122,4 @@ QString QuoteWatch::checksum(const data::Dataset& quotes)
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
-} // namespace jov::ctl
+} // namespace jov

@@ -1,16 +1,16 @@
 #include "app/ctl/CtlCommandLine.h"
 #include "app/ctl/CtlRegistry.h"
-#include "app/util/Error.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "base/Error.h"
 #include "data/QuoteRulesContextDb.h"
 #include "data/QuoteRulesResync.h"
 #include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -21,7 +21,7 @@ const char* const kHelp =
 
 // A dataset over an installation file of the program folder, opened read only; step names
 // the file for an error message.
-bool openInstallationFile(data::Connection& c, data::Dataset& ds, const QString& fileName, const QString& sql,
+bool openInstallationFile(Connection& c, Dataset& ds, const QString& fileName, const QString& sql,
                           CtlEnvironment& env, QString* step)
 {
     const QString path = QDir(env.programFolder).filePath(fileName);
@@ -30,7 +30,7 @@ bool openInstallationFile(data::Connection& c, data::Dataset& ds, const QString&
         env.err << "jovctl resync: " << path << " is missing." << Qt::endl;
         return false;
     }
-    c.setInfo(data::ConnectionInfo::sqliteFile(path, true));
+    c.setInfo(ConnectionInfo::sqliteFile(path, true));
     c.open();
     ds.setStatement(sql);
     ds.open();
@@ -54,25 +54,25 @@ int run(const QStringList& args, CtlEnvironment& env)
 
     QString step = env.programFolder;
     try {
-        data::Connection holidaysFile(QStringLiteral("holidays"));
-        data::Connection locationsFile(QStringLiteral("locations"));
-        data::Dataset holidays(&holidaysFile);
-        data::Dataset branches(&locationsFile);
+        Connection holidaysFile(QStringLiteral("holidays"));
+        Connection locationsFile(QStringLiteral("locations"));
+        Dataset holidays(&holidaysFile);
+        Dataset branches(&locationsFile);
         if (!openInstallationFile(holidaysFile, holidays, schema::kHolidaysFile,
-                                  data::QuoteRulesContextDb::holidaysStatement(), env, &step) ||
+                                  QuoteRulesContextDb::holidaysStatement(), env, &step) ||
             !openInstallationFile(locationsFile, branches, schema::kLocationsFile,
-                                  data::QuoteRulesContextDb::branchesStatement(locationsFile.dialect()), env,
+                                  QuoteRulesContextDb::branchesStatement(locationsFile.dialect()), env,
                                   &step))
             return ExitFailure;
-        data::QuoteRulesContextDb context(holidays, branches);
+        QuoteRulesContextDb context(holidays, branches);
         context.setBulkMode(true);
         context.setCostFromSellAndMargin(parser.isSet(QStringLiteral("cost-from-sell-and-margin")));
 
         step = file;
-        data::Connection quotes(QStringLiteral("quotes"));
-        quotes.setInfo(data::ConnectionInfo::sqliteFile(file));
+        Connection quotes(QStringLiteral("quotes"));
+        quotes.setInfo(ConnectionInfo::sqliteFile(file));
         quotes.open();
-        const int count = data::QuoteRulesResync::run(quotes, context);
+        const int count = QuoteRulesResync::run(quotes, context);
         env.out << "Rewrote " << count << (count == 1 ? " quote." : " quotes.") << Qt::endl;
     } catch (const Error& e) {
         env.err << "jovctl resync: " << step << ": " << e.text() << Qt::endl;
@@ -85,4 +85,4 @@ const CtlRegistration registration{{"resync", "re-derive every quote of a quote 
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

@@ -3,10 +3,10 @@
 #include "app/ctl/CtlRegistry.h"
 #include "app/ctl/QuoteListOptions.h"
 #include "app/ctl/QuoteSelection.h"
-#include "app/util/Error.h"
+#include "base/Error.h"
 #include "grid/QuoteTotals.h"
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -48,7 +48,7 @@ int run(const QStringList& args, CtlEnvironment& env)
     QString error;
     if (!options.read(parser, &error))
         return line.usageError(error, env);
-    grid::QuoteTotalsOptions totals;
+    QuoteTotalsOptions totals;
     if (parser.isSet(QStringLiteral("group"))) {
         const QString name = parser.value(QStringLiteral("group"));
         const qsizetype index = kGroupings.indexOf(name);
@@ -56,21 +56,21 @@ int run(const QStringList& args, CtlEnvironment& env)
             return line.usageError(QStringLiteral("--group: \"%1\" is none of %2.")
                                        .arg(name, kGroupings.join(QStringLiteral(", "))),
                                    env);
-        totals.grouping = static_cast<grid::QuoteGrouping>(index);
+        totals.grouping = static_cast<QuoteGrouping>(index);
     }
     totals.primaryDate = options.filter.primaryDate;
     totals.recentLast = options.filter.recentLast;
 
     try {
         QuoteSelection selection(options);
-        const std::vector<grid::QuoteTotalsFooter> footers =
-            grid::QuoteTotals::gridFooterFirst(grid::QuoteTotals::compute(selection.quotes(), totals));
+        const std::vector<QuoteTotalsFooter> footers =
+            QuoteTotals::gridFooterFirst(QuoteTotals::compute(selection.quotes(), totals));
         CsvWriter csv(env.out);
         QStringList header{QStringLiteral("level"), QStringLiteral("group"), QStringLiteral("count")};
         for (const auto& [name, caption] : kCells)
             header << QLatin1String(name);
         csv.writeRecord(header);
-        for (const grid::QuoteTotalsFooter& f : footers) {
+        for (const QuoteTotalsFooter& f : footers) {
             QStringList record{QString::number(f.level), f.groupText, QString::number(f.count)};
             for (const auto& [name, caption] : kCells)
                 record << f.text(QLatin1String(caption));
@@ -87,4 +87,4 @@ const CtlRegistration registration{{"totals", "print the grid's footer totals as
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

@@ -2,7 +2,7 @@
 #include "app/ctl/CtlDatabaseTarget.h"
 #include "app/ctl/CtlRegistry.h"
 #include "app/ctl/QuoteWatch.h"
-#include "app/util/Error.h"
+#include "base/Error.h"
 #include "data/QuoteRulesContextDb.h"
 #include "data/Schema.h"
 #include "multiuser/SuspensionMonitor.h"
@@ -16,7 +16,7 @@
 #include <atomic>
 #include <csignal>
 
-namespace jov::ctl {
+namespace jov {
 
 namespace {
 
@@ -72,8 +72,8 @@ int run(const QStringList& args, CtlEnvironment& env)
 
     try {
         // The files the posting rules read when rows changed by other programs are re-derived.
-        data::Connection holidaysFile(QStringLiteral("holidays")), locationsFile(QStringLiteral("locations"));
-        data::Dataset holidays(&holidaysFile), branches(&locationsFile);
+        Connection holidaysFile(QStringLiteral("holidays")), locationsFile(QStringLiteral("locations"));
+        Dataset holidays(&holidaysFile), branches(&locationsFile);
         for (auto [connection, rows, name] :
              {std::tuple{&holidaysFile, &holidays, schema::kHolidaysFile},
               std::tuple{&locationsFile, &branches, schema::kLocationsFile}}) {
@@ -82,11 +82,11 @@ int run(const QStringList& args, CtlEnvironment& env)
                 env.err << "jovctl watch: " << path << " is missing." << Qt::endl;
                 return ExitFailure;
             }
-            connection->setInfo(data::ConnectionInfo::sqliteFile(path, true));
+            connection->setInfo(ConnectionInfo::sqliteFile(path, true));
             connection->open();
             rows->setStatement(rows == &holidays
-                                   ? data::QuoteRulesContextDb::holidaysStatement()
-                                   : data::QuoteRulesContextDb::branchesStatement(connection->dialect()));
+                                   ? QuoteRulesContextDb::holidaysStatement()
+                                   : QuoteRulesContextDb::branchesStatement(connection->dialect()));
             rows->open();
         }
 
@@ -100,7 +100,7 @@ int run(const QStringList& args, CtlEnvironment& env)
         std::signal(SIGINT, onTerminate);
         QTimer changeTimer, requestTimer, stopCheck;
         changeTimer.setInterval(int(interval * 1000));
-        requestTimer.setInterval(multiuser::SuspensionMonitor::kRequestIntervalMs);
+        requestTimer.setInterval(SuspensionMonitor::kRequestIntervalMs);
         stopCheck.setInterval(50);
         // Each check runs with its timer stopped, so a slow reload never piles up ticks.
         QObject::connect(&changeTimer, &QTimer::timeout, [&] {
@@ -130,4 +130,4 @@ const CtlRegistration registration{{"watch", "follow other users' changes to a q
 
 } // namespace
 
-} // namespace jov::ctl
+} // namespace jov

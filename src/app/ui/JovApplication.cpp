@@ -1,6 +1,6 @@
 #include "app/ui/JovApplication.h"
 
-#include "app/UncaughtErrors.h"
+#include "base/UncaughtErrors.h"
 
 namespace jov {
 

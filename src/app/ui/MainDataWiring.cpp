@@ -1,22 +1,25 @@
 #include "app/ui/MainDataWiring.h"
 
-#include "app/Settings.h"
-#include "app/UncaughtErrors.h"
-#include "app/UserIdentity.h"
-#include "app/ui/LocationButtonsBar.h"
-#include "app/ui/LocationCommands.h"
-#include "app/ui/ProgressWindow.h"
-#include "app/ui/QuotePlaceholderView.h"
+#include "app/ui/MainMenus.h"
 #include "app/ui/TfrmMain.h"
-#include "app/util/Messages.h"
-#include "app/util/Platform.h"
-#include "app/util/Prompt.h"
-#include "data/LocationButtons.h"
-#include "data/LocationSelection.h"
+#include "base/Messages.h"
+#include "base/Platform.h"
+#include "base/Prompt.h"
+#include "base/Settings.h"
+#include "base/UncaughtErrors.h"
+#include "base/UserIdentity.h"
+#include "base/ui/ProgressWindow.h"
 #include "data/ModDB.h"
 #include "data/QuoteLoader.h"
 #include "data/Schema.h"
+#include "locations/LocationButtons.h"
+#include "locations/LocationListOpener.h"
+#include "locations/LocationLoader.h"
+#include "locations/LocationSelection.h"
+#include "locations/ui/LocationButtonsBar.h"
+#include "locations/ui/LocationCommands.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -25,7 +28,7 @@
 
 namespace jov {
 
-MainDataWiring::MainDataWiring(data::TModDB& db, TfrmMain& window, ProgressWindow* progressWindow)
+MainDataWiring::MainDataWiring(TModDB& db, TfrmMain& window, ProgressWindow* progressWindow)
     : m_db(db), m_window(window), m_progress(progressWindow)
 {
     connectModule();
@@ -41,13 +44,18 @@ MainDataWiring::MainDataWiring(data::TModDB& db, TfrmMain& window, ProgressWindo
         header->addWidget(m_sqlLabel, 0, Qt::AlignVCenter);
     connect(m_buttons, &LocationButtonsBar::locationClicked, this, &MainDataWiring::locationButtonClicked);
 
-    m_quotes = new QuotePlaceholderView(&db.adsJob);
-    window.setCentralWidget(m_quotes);
-    m_quotes->setEmptyText(QStringLiteral("No database loaded."));
-    // The quote grid may take its place.
-    connect(m_quotes, &QObject::destroyed, this, [this] { m_quotes = nullptr; });
-
-    m_commands = new LocationCommands(db, window, *this);
+    LocationCommandsWindow commandsWindow;
+    commandsWindow.window = &window;
+    commandsWindow.settings = &window.settings();
+    commandsWindow.levels = [&window] { return window.levels(); };
+    commandsWindow.install = [&window] { return window.install(); };
+    commandsWindow.isClosing = [&window] { return window.isClosing(); };
+    m_commands = new LocationCommands(db, std::move(commandsWindow), *this);
+    MainMenus& menus = window.menus();
+    for (QAction* a : {m_commands->mnuFileDatabaseSelection, m_commands->mnuFileLocationAdjustment,
+                       m_commands->mnuFileFolderOfLocations})
+        menus.addToFile(a);
+    menus.bindRight(m_commands->mnuFileLocationAdjustment, Ability::LocationAdjustment);
     wireHooks();
     wireMessages();
     window.applyRights();
@@ -74,7 +82,7 @@ MainDataWiring::~MainDataWiring()
 
 void MainDataWiring::connectModule()
 {
-    data::ModDBContext c;
+    ModDBContext c;
     const StartupInfo& s = m_window.startup();
     c.programFolder = s.programFolder;
     c.appTitle = TfrmMain::kAppTitle;
@@ -86,7 +94,7 @@ void MainDataWiring::connectModule()
     c.sysAdmin = [this] { return m_window.levels().sysAdmin(); };
     c.user = [this] {
         const Settings& st = m_window.settings();
-        data::UserInfo u;
+        UserInfo u;
         u.name = UserIdentity::effectiveName(st.text(Key::UserName), platform::computerName());
         u.phone = st.text(Key::UserPhone);
         u.email = st.text(Key::UserEmail);
@@ -102,8 +110,8 @@ void MainDataWiring::wireHooks()
 {
     MainWindowHooks& h = m_window.hooks();
     h.chooseLocationsFolder = [this] { m_commands->folderOfLocations(false); };
-    h.openLocationsList = [this] { return m_db.openLocationsList(); };
-    h.loadLocation = [this] { m_db.loadCurrentLocation(*this); };
+    h.openLocationsList = [this] { return LocationListOpener::open(m_db); };
+    h.loadLocation = [this] { LocationLoader(m_db, *this).run(); };
     h.closeLocationConnections = [this] { m_db.closeLocationConnections(); };
     h.reRegisterUser = [this](const QString& oldName, const QString& newName) {
         m_db.reRegisterUser(oldName, newName);
@@ -137,9 +145,9 @@ void MainDataWiring::rebuildLocationButtons()
     }
     m_buildingButtons = true;
     try {
-        m_buttons->setLocations(data::LocationButtons::read(m_db.aconBranches), m_db.currentCode());
+        m_buttons->setLocations(LocationButtons::read(m_db.aconBranches), m_db.currentCode());
         m_db.adsBranches.close();
-        m_db.adsBranches.setStatement(data::TModDB::allBranchesStatement());
+        m_db.adsBranches.setStatement(TModDB::allBranchesStatement());
         m_db.adsBranches.open();
     } catch (...) {
         m_buildingButtons = false;
@@ -150,7 +158,7 @@ void MainDataWiring::rebuildLocationButtons()
 
 void MainDataWiring::reloadQuotes(qint64 reselectId)
 {
-    const data::QuoteReload::Result r = data::QuoteLoader::reload(m_db, reselectId);
+    const QuoteReload::Result r = QuoteLoader::reload(m_db, reselectId);
     if (!r.text.isEmpty())
         m_lastStatement = r.text;
     if (m_window.startup().developerMode && !r.text.isEmpty())
@@ -161,7 +169,7 @@ void MainDataWiring::reloadQuotes(qint64 reselectId)
 
 void MainDataWiring::locationButtonClicked(const QString& code)
 {
-    if (!data::LocationSelection::buttonClicked(m_db, *this, code)) {
+    if (!LocationSelection::buttonClicked(m_db, *this, code)) {
         focusGrid();
         return;
     }
@@ -186,11 +194,9 @@ void MainDataWiring::focusGrid()
 {
     if (m_grid.focus)
         m_grid.focus();
-    else if (m_quotes)
-        m_quotes->focusGrid();
 }
 
-// ---- data::LocationHost -------------------------------------------------------------------
+// ---- LocationHost -------------------------------------------------------------------
 
 bool MainDataWiring::isClosing() const
 {
@@ -220,10 +226,9 @@ void MainDataWiring::setBusy(bool busy)
 
 void MainDataWiring::setGridEmptyText(const QString& text)
 {
+    m_emptyText = text;
     if (m_grid.setEmptyText)
         m_grid.setEmptyText(text);
-    else if (m_quotes)
-        m_quotes->setEmptyText(text);
 }
 
 int MainDataWiring::moneyColumnMinWidth() const

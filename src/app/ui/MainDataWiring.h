@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/LocationHost.h"
+#include "locations/LocationHost.h"
 
 #include <QObject>
 #include <QStringList>
@@ -9,26 +9,22 @@
 
 class QLabel;
 
-namespace jov::data {
-class TModDB;
-}
-
 namespace jov {
+class TModDB;
 
 class LocationButtonsBar;
 class LocationCommands;
 class ProgressWindow;
-class QuotePlaceholderView;
 class TfrmMain;
 
 // Joins the data module to the main window: the window's hooks and the messages that load a
 // location (0x46E), open the database selection (0x46A), rebuild the location buttons (0x46B)
 // and reload the quotes (0x402); and the window side of a location load.
-class MainDataWiring : public QObject, public data::LocationHost
+class MainDataWiring : public QObject, public LocationHost
 {
     Q_OBJECT
 public:
-    MainDataWiring(data::TModDB& db, TfrmMain& window, ProgressWindow* progressWindow = nullptr);
+    MainDataWiring(TModDB& db, TfrmMain& window, ProgressWindow* progressWindow = nullptr);
     ~MainDataWiring() override;
 
     // The grid's work that arrives with the grid (empty: nothing to do).
@@ -37,8 +33,8 @@ public:
     // The exit and leave-on requests cleared with their labels (a quote file opened).
     std::function<void()> exitIndicatorsClearedHook;
 
-    // The quote grid, once it has taken the placeholder's place: where the empty text, the
-    // focus and the money columns' width go.
+    // The quote grid (the program start attaches it): where the empty text, the focus and
+    // the money columns' width go.
     struct QuoteGridSeam
     {
         std::function<void(const QString&)> setEmptyText;
@@ -49,7 +45,8 @@ public:
     void setQuoteGrid(QuoteGridSeam seam) { m_grid = std::move(seam); }
 
     LocationButtonsBar* buttonsBar() const { return m_buttons; }
-    QuotePlaceholderView* quotesView() const { return m_quotes; }
+    // The text the grid shows while it has no rows (kept while no grid is attached).
+    const QString& gridEmptyText() const { return m_emptyText; }
     LocationCommands* commands() const { return m_commands; }
     QLabel* sqlLabel() const { return m_sqlLabel; }
     // The last statement built for the grid (developer mode shows it).
@@ -60,7 +57,7 @@ public:
     void locationButtonClicked(const QString& code);
     void refresh();
 
-    // data::LocationHost
+    // LocationHost
     bool isClosing() const override;
     void timersOff() override;
     void timersOn() override;
@@ -87,11 +84,11 @@ private:
     void wireMessages();
     void focusGrid();
 
-    data::TModDB& m_db;
+    TModDB& m_db;
     TfrmMain& m_window;
     ProgressWindow* m_progress;
     LocationButtonsBar* m_buttons = nullptr;
-    QuotePlaceholderView* m_quotes = nullptr;
+    QString m_emptyText = QStringLiteral("No database loaded.");
     QuoteGridSeam m_grid;
     LocationCommands* m_commands = nullptr;
     QLabel* m_sqlLabel = nullptr;

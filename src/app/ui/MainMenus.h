@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AdminLevels.h"
+#include "base/AdminLevels.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "app/ui/MultiUserWiring.h"
 
-#include "app/MessageDispatcher.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/MainMenus.h"
-#include "app/ui/ProgressWindow.h"
-#include "app/ui/SecondaryWindow.h"
 #include "app/ui/TfrmMain.h"
-#include "app/util/Messages.h"
+#include "base/MessageDispatcher.h"
+#include "base/Messages.h"
+#include "base/ui/ProgressWindow.h"
+#include "base/ui/SecondaryWindow.h"
 #include "data/ChangeCounter.h"
 #include "data/ModDB.h"
 #include "multiuser/OutsideChangePass.h"
@@ -40,8 +40,7 @@ void timedMessage(QWidget* parent, const QString& text, const QString& caption, 
 
 } // namespace
 
-MultiUserWiring::MultiUserWiring(data::TModDB& db, TfrmMain& window, MainDataWiring& data,
-                                 ProgressWindow* progress)
+MultiUserWiring::MultiUserWiring(TModDB& db, TfrmMain& window, MainDataWiring& data, ProgressWindow* progress)
     : m_db(db), m_window(window), m_data(data), m_progress(progress),
       m_watcher(*this, &db.state.localChangeCount), m_countdown(window.startup().programFolder)
 {
@@ -53,7 +52,7 @@ MultiUserWiring::MultiUserWiring(data::TModDB& db, TfrmMain& window, MainDataWir
     // An administration window closed by a suspension asks for the database to close.
     window.messages().setHandler(msg::CloseDatabase, [this](const MessageEvent&) {
         if (m_db.jobOpen())
-            m_db.closeDatabase(&m_data);
+            m_db.closeDatabase([this] { m_data.postPendingEdit(); });
     });
     connect(window.menus().mnuOptionsCheckForChanges, &QAction::triggered, this,
             &MultiUserWiring::intervalCommand);
@@ -65,9 +64,8 @@ MultiUserWiring::MultiUserWiring(data::TModDB& db, TfrmMain& window, MainDataWir
 
     // The administrator's requests to every user (Manager or SysAdmin).
     QLabel* pleaseExit = window.pleaseExitLabel();
-    m_leaveOnLabel = new QLabel(
-        QString::fromLatin1(multiuser::ExitRequests::caption(multiuser::ExitRequests::Flag::LeaveOn)),
-        pleaseExit->parentWidget());
+    m_leaveOnLabel = new QLabel(QString::fromLatin1(ExitRequests::caption(ExitRequests::Flag::LeaveOn)),
+                                pleaseExit->parentWidget());
     m_leaveOnLabel->setObjectName(QStringLiteral("lblLeaveOn"));
     m_leaveOnLabel->setStyleSheet(
         QStringLiteral("padding: 1px 6px; border-radius: 3px; color: white; background: #27764a;"));
@@ -77,9 +75,9 @@ MultiUserWiring::MultiUserWiring(data::TModDB& db, TfrmMain& window, MainDataWir
     pleaseExit->installEventFilter(this);
     pleaseExit->setCursor(Qt::PointingHandCursor);
     for (auto [item, flag, ability] :
-         {std::tuple{&m_exitItem, multiuser::ExitRequests::Flag::ExitRequest, Ability::UserExitRequest},
-          std::tuple{&m_leaveOnItem, multiuser::ExitRequests::Flag::LeaveOn, Ability::UserLeaveOnRequest}}) {
-        *item = new QAction(QString::fromLatin1(multiuser::ExitRequests::itemText(flag)), this);
+         {std::tuple{&m_exitItem, ExitRequests::Flag::ExitRequest, Ability::UserExitRequest},
+          std::tuple{&m_leaveOnItem, ExitRequests::Flag::LeaveOn, Ability::UserLeaveOnRequest}}) {
+        *item = new QAction(QString::fromLatin1(ExitRequests::itemText(flag)), this);
         (*item)->setCheckable(true);
         window.menus().addToFile(*item);
         window.menus().bindRight(*item, ability);
@@ -113,12 +111,12 @@ void MultiUserWiring::restartChangeTimer()
         m_window.timers().ChangeCntTimer->start();
 }
 
-multiuser::ChangeCheckState MultiUserWiring::changeCheckState() const
+ChangeCheckState MultiUserWiring::changeCheckState() const
 {
-    multiuser::ChangeCheckState s;
+    ChangeCheckState s;
     s.closing = m_window.isClosing();
-    const data::Dataset::State st = m_db.adsJob.state();
-    s.editing = st == data::Dataset::State::Edit || st == data::Dataset::State::Insert;
+    const Dataset::State st = m_db.adsJob.state();
+    s.editing = st == Dataset::State::Edit || st == Dataset::State::Insert;
     s.posting = m_db.adsJob.isPosting();
     s.updatesSuspended = m_db.adsJob.controlsDisabled();
     s.connectionOpen = m_db.jobOpen();
@@ -128,22 +126,22 @@ multiuser::ChangeCheckState MultiUserWiring::changeCheckState() const
 
 qint64 MultiUserWiring::readSharedCount()
 {
-    return data::ChangeCounter::read(*m_db.aconJob());
+    return ChangeCounter::read(*m_db.aconJob());
 }
 
 bool MultiUserWiring::outsideChangePass()
 {
     if (!m_db.quotesOpen())
         return false;
-    const multiuser::OutsideChangePass::Result r =
-        multiuser::OutsideChangePass::run(m_db.aconJob()->info(), m_db.currentCode(), m_db.rulesContext);
+    const OutsideChangePass::Result r =
+        OutsideChangePass::run(m_db.aconJob()->info(), m_db.currentCode(), m_db.rulesContext);
     if (r.rowsFound) {
         // Reconnect and reopen with the grid held back meanwhile.
         m_db.adsJob.disableControls();
         try {
             m_db.aconJob()->close();
             m_db.aconJob()->open();
-            for (data::Dataset* ds : {&m_db.adsJob, &m_db.adsSalespeople, &m_db.adsSystem, &m_db.adsUsers}) {
+            for (Dataset* ds : {&m_db.adsJob, &m_db.adsSalespeople, &m_db.adsSystem, &m_db.adsUsers}) {
                 if (ds->isOpen())
                     ds->requery();
             }
@@ -171,7 +169,7 @@ void MultiUserWiring::reloadKeepingPosition(qint64)
 
 qint64 MultiUserWiring::incrementSharedCount()
 {
-    return data::ChangeCounter::increment(*m_db.aconJob());
+    return ChangeCounter::increment(*m_db.aconJob());
 }
 
 void MultiUserWiring::intervalCommand()
@@ -185,8 +183,7 @@ void MultiUserWiring::intervalCommand()
             &m_window, QStringLiteral("Enter number of Seconds"),
             QStringLiteral("Enter how often the database should be checked for changes"), QLineEdit::Normal,
             QString::number(timer->interval() / 1000), &ok);
-        const std::optional<int> seconds =
-            ok ? multiuser::ChangeWatcher::intervalSeconds(answer) : std::nullopt;
+        const std::optional<int> seconds = ok ? ChangeWatcher::intervalSeconds(answer) : std::nullopt;
         if (seconds) {
             timer->setInterval(*seconds * 1000);
             m_watcher.setLocalCount(0);
@@ -202,12 +199,12 @@ void MultiUserWiring::updateRefreshHint()
 {
     if (auto* image = m_window.findChild<QAbstractButton*>(QStringLiteral("imgRefresh")))
         image->setToolTip(
-            multiuser::ChangeWatcher::refreshHint(m_window.menus().mnuOptionsCheckForChanges->isChecked()));
+            ChangeWatcher::refreshHint(m_window.menus().mnuOptionsCheckForChanges->isChecked()));
 }
 
 void MultiUserWiring::refresh()
 {
-    if (m_db.jobOpen() && m_db.adsJob.state() != data::Dataset::State::Browse) {
+    if (m_db.jobOpen() && m_db.adsJob.state() != Dataset::State::Browse) {
         try {
             m_db.adsJob.post();
         } catch (const Error&) {
@@ -220,12 +217,12 @@ void MultiUserWiring::refresh()
 
 // ---- requests to every user --------------------------------------------------------------
 
-void MultiUserWiring::requestToggled(multiuser::ExitRequests::Flag flag, bool on)
+void MultiUserWiring::requestToggled(ExitRequests::Flag flag, bool on)
 {
-    const bool exit = flag == multiuser::ExitRequests::Flag::ExitRequest;
+    const bool exit = flag == ExitRequests::Flag::ExitRequest;
     QAction* item = exit ? m_exitItem : m_leaveOnItem;
-    data::Connection* c = m_db.aconJob();
-    if (!c || !m_db.adsSystem.isOpen() || !multiuser::ExitRequests::write(*c, flag, on)) {
+    Connection* c = m_db.aconJob();
+    if (!c || !m_db.adsSystem.isOpen() || !ExitRequests::write(*c, flag, on)) {
         const QSignalBlocker quiet(item);
         item->setChecked(!on);
         return;
@@ -257,14 +254,14 @@ bool MultiUserWiring::eventFilter(QObject* watched, QEvent* event)
 
 void MultiUserWiring::requestTick()
 {
-    multiuser::RequestPollState s;
+    RequestPollState s;
     s.closing = m_window.isClosing();
-    const data::Dataset::State st = m_db.adsJob.state();
-    s.editing = st == data::Dataset::State::Edit || st == data::Dataset::State::Insert;
+    const Dataset::State st = m_db.adsJob.state();
+    s.editing = st == Dataset::State::Edit || st == Dataset::State::Insert;
     s.sqlServerMode = m_db.sqlServerMode();
     s.retryMode = m_db.state.retryMode;
     s.dataFolder = m_db.state.dataFolder;
-    const multiuser::SuspensionMonitor::Steps steps = m_suspension.poll(s);
+    const SuspensionMonitor::Steps steps = m_suspension.poll(s);
     if (steps.skipped)
         return;
     if (steps.resume) {
@@ -279,7 +276,7 @@ void MultiUserWiring::requestTick()
     // Every open administration window closes; each one asks for the database to close.
     bool closingWindows = false;
     if (steps.closeWindows || steps.suspend) {
-        if (m_db.adsJob.state() != data::Dataset::State::Browse) {
+        if (m_db.adsJob.state() != Dataset::State::Browse) {
             try {
                 m_db.adsJob.post();
             } catch (const Error&) {
@@ -298,9 +295,9 @@ void MultiUserWiring::requestTick()
     if (steps.retryLoad)
         postMessage(msg::LoadLocation);
     for (int i = 0; i < m_db.cache.size(); ++i) {
-        data::LocationCacheEntry& e = m_db.cache.at(i);
+        LocationCacheEntry& e = m_db.cache.at(i);
         if (e.connection.get() != m_db.aconJob() && !e.sqlServer && e.connection && e.connection->isOpen() &&
-            multiuser::SuspensionMonitor::foldersToClose({e.dataFolder}).size() == 1)
+            SuspensionMonitor::foldersToClose({e.dataFolder}).size() == 1)
             e.connection->close();
     }
     if (steps.suspend) {
@@ -310,15 +307,14 @@ void MultiUserWiring::requestTick()
         // The request poll keeps running to see the marker go.
         m_window.timers().RequestTimer->start();
         if (m_progress) {
-            m_progress->show(multiuser::SuspensionMonitor::progressCaption());
-            const QStringList lines =
-                multiuser::SuspensionMonitor::progressLines(m_db.state.dataFolder, false);
+            m_progress->show(SuspensionMonitor::progressCaption());
+            const QStringList lines = SuspensionMonitor::progressLines(m_db.state.dataFolder, false);
             for (int i = 0; i < lines.size(); ++i)
                 m_progress->setLine(i + 1, lines[i]);
         }
-        m_data.setGridEmptyText(multiuser::SuspensionMonitor::gridEmptyText());
+        m_data.setGridEmptyText(SuspensionMonitor::gridEmptyText());
         if (!closingWindows)
-            m_db.closeDatabase(&m_data);
+            m_db.closeDatabase([this] { m_data.postPendingEdit(); });
     }
 }
 
@@ -328,20 +324,18 @@ void MultiUserWiring::terminateTick()
 {
     QTimer* timer = m_window.timers().TerminateTimer;
     timer->stop();
-    const multiuser::TerminationCountdown::Tick t = m_countdown.tick();
-    using A = multiuser::TerminationCountdown::Action;
+    const TerminationCountdown::Tick t = m_countdown.tick();
+    using A = TerminationCountdown::Action;
     switch (t.action) {
     case A::HideExit:
         m_window.pleaseExitLabel()->hide();
         break;
     case A::Warn:
         m_window.pleaseExitLabel()->show();
-        timedMessage(&m_window, t.text, multiuser::TerminationCountdown::caption(),
-                     multiuser::TerminationCountdown::kWarningMs);
+        timedMessage(&m_window, t.text, TerminationCountdown::caption(), TerminationCountdown::kWarningMs);
         break;
     case A::HalfWay:
-        timedMessage(&m_window, t.text, multiuser::TerminationCountdown::caption(),
-                     multiuser::TerminationCountdown::kHalfWayMs);
+        timedMessage(&m_window, t.text, TerminationCountdown::caption(), TerminationCountdown::kHalfWayMs);
         break;
     case A::Close:
         m_window.close();

@@ -10,7 +10,7 @@
 class QAction;
 class QLabel;
 
-namespace jov::data {
+namespace jov {
 class TModDB;
 }
 
@@ -24,15 +24,15 @@ class TfrmMain;
 // message 0x447 counts a change, "Check periodically for data changes" asks for the interval,
 // refresh (image, Ctrl+R) re-derives rows changed by other programs first, RequestTimer
 // follows the maintenance marker, and TerminateTimer runs the shutdown countdown.
-class MultiUserWiring : public QObject, public multiuser::ChangeWatchHost
+class MultiUserWiring : public QObject, public ChangeWatchHost
 {
     Q_OBJECT
 public:
-    MultiUserWiring(data::TModDB& db, TfrmMain& window, MainDataWiring& data, ProgressWindow* progress);
+    MultiUserWiring(TModDB& db, TfrmMain& window, MainDataWiring& data, ProgressWindow* progress);
     ~MultiUserWiring() override;
 
-    multiuser::ChangeWatcher& watcher() { return m_watcher; }
-    multiuser::SuspensionMonitor& suspension() { return m_suspension; }
+    ChangeWatcher& watcher() { return m_watcher; }
+    SuspensionMonitor& suspension() { return m_suspension; }
 
     void changeTick();
     void requestTick();
@@ -40,7 +40,7 @@ public:
     void intervalCommand();
     void refresh();
     // "User Exit Request" / "User Leave Computer ON request" toggled.
-    void requestToggled(multiuser::ExitRequests::Flag flag, bool on);
+    void requestToggled(ExitRequests::Flag flag, bool on);
     // A quote file opened or another location chosen: both items and labels cleared.
     void clearRequests();
     QAction* exitRequestItem() const { return m_exitItem; }
@@ -48,7 +48,7 @@ public:
     QLabel* leaveOnLabel() const { return m_leaveOnLabel; }
 
     // ChangeWatchHost
-    multiuser::ChangeCheckState changeCheckState() const override;
+    ChangeCheckState changeCheckState() const override;
     qint64 readSharedCount() override;
     bool outsideChangePass() override;
     void reloadKeepingPosition(qint64 sharedCount) override;
@@ -59,13 +59,13 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void updateRefreshHint();
 
-    data::TModDB& m_db;
+    TModDB& m_db;
     TfrmMain& m_window;
     MainDataWiring& m_data;
     ProgressWindow* m_progress;
-    multiuser::ChangeWatcher m_watcher;
-    multiuser::SuspensionMonitor m_suspension;
-    multiuser::TerminationCountdown m_countdown;
+    ChangeWatcher m_watcher;
+    SuspensionMonitor m_suspension;
+    TerminationCountdown m_countdown;
     QAction* m_exitItem = nullptr;
     QAction* m_leaveOnItem = nullptr;
     QLabel* m_leaveOnLabel = nullptr;

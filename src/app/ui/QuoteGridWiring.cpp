@@ -1,13 +1,18 @@
 #include "app/ui/QuoteGridWiring.h"
 
-#include "app/Settings.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/TfrmMain.h"
+#include "base/MainTimers.h"
+#include "base/Settings.h"
 #include "data/ModDB.h"
+#include "grid/QuoteEditRights.h"
+#include "grid/QuoteEditor.h"
 #include "grid/QuoteStyleTable.h"
+#include "grid/ui/QuoteEditController.h"
 #include "grid/ui/QuoteGrid.h"
 #include "grid/ui/QuoteGridController.h"
 #include "grid/ui/QuoteHeaderControls.h"
+#include "grid/ui/TfrmJOV.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -17,11 +22,11 @@
 
 namespace jov {
 
-QuoteGridWiring::QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWiring& data)
+QuoteGridWiring::QuoteGridWiring(TModDB& db, TfrmMain& window, MainDataWiring& data)
     : m_window(window),
-      m_grid(new grid::QuoteGrid(
-          nullptr, grid::QuoteStyleTable([&window](Key k) { return window.settings().integer(k); }))),
-      m_header(new grid::QuoteHeaderControls(window.headerBar()))
+      m_grid(
+          new QuoteGrid(nullptr, QuoteStyleTable([&window](Key k) { return window.settings().integer(k); }))),
+      m_header(new QuoteHeaderControls(window.headerBar()))
 {
     m_grid->setDataset(&db.adsJob);
     m_grid->setPostingCheck([&db] { return db.adsJob.isPosting(); });
@@ -31,7 +36,7 @@ QuoteGridWiring::QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWir
     if (auto* bar = qobject_cast<QBoxLayout*>(window.headerBar()->layout()))
         bar->insertWidget(0, m_header);
 
-    grid::QuoteGridContext c;
+    QuoteGridContext c;
     c.quotes = [&db] { return &db.adsJob; };
     c.connectionOpen = [&db] { return db.jobOpen(); };
     c.location = [&db] { return db.currentCode(); };
@@ -41,17 +46,41 @@ QuoteGridWiring::QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWir
         if (window.startup().developerMode)
             QApplication::clipboard()->setText(statement);
     };
-    m_controller = new grid::QuoteGridController(*m_grid, *m_header, &window, std::move(c), this);
+    m_controller = new QuoteGridController(*m_grid, *m_header, &window, std::move(c), this);
     m_controller->registerMessages(window.messages());
     m_controller->setHoverTimer(window.timers().HoverTimer);
     m_controller->start(window.settings());
 
     // One settings object for the whole window: what the view options say is there at once,
     // and the window writes it when it closes.
-    connect(m_controller, &grid::QuoteGridController::viewStateChanged, this,
+    connect(m_controller, &QuoteGridController::viewStateChanged, this,
             [this] { m_controller->store(m_window.settings()); });
     connect(&window, &TfrmMain::closing, this, [this] { m_controller->store(m_window.settings()); });
     window.installEventFilter(this);
+
+    m_editing = new QuoteEditController(*m_grid, *m_controller, &window, this);
+    QuoteEditController::Hooks eh;
+    eh.userName = [&window] { return window.userName(); };
+    eh.location = [&db] { return db.currentCode(); };
+    eh.connectionOpen = [&db] { return db.jobOpen(); };
+    eh.details = [this, &db] { showDetails(db); };
+    m_editing->setHooks(std::move(eh));
+    m_editing->registerOn(window.messages());
+    window.messages().setHandler(msg::RequeryKeepRow, [this](const MessageEvent&) {
+        m_controller->messages().requeryAt(m_grid->view().focusedKey() > 0 ? m_grid->view().focusedKey() : 0);
+    });
+    window.messages().setHandler(msg::TimersOnOff, [&window](const MessageEvent& m) {
+        if (m.wParam() != 0)
+            window.timers().timersOnUnlessSuspended();
+        else
+            window.timers().timersOff();
+    });
+    window.messages().setHandler(msg::RestoreCursor, [](const MessageEvent&) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    });
+    applyEditRights();
+    connect(&window, &TfrmMain::rightsApplied, this, &QuoteGridWiring::applyEditRights);
 
     MainDataWiring::QuoteGridSeam seam;
     seam.setEmptyText = [this](const QString& text) { m_grid->setEmptyText(text); };
@@ -64,8 +93,46 @@ QuoteGridWiring::QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWir
 QuoteGridWiring::~QuoteGridWiring()
 {
     // The window may outlive this object: its messages no longer reach the grid's handlers.
-    for (int number : grid::QuoteGridMessages::numbers())
+    for (int number : QuoteGridMessages::numbers())
         m_window.messages().removeHandler(number);
+    for (int number : QuoteEditController::numbers())
+        m_window.messages().removeHandler(number);
+}
+
+void QuoteGridWiring::showDetails(TModDB& db)
+{
+    const qint64 id = m_grid->view().focusedKey();
+    if (id <= 0 || !db.jobOpen() || !db.adsJob.connection())
+        return;
+    m_window.timers().timersOff();
+    {
+        TfrmJOV form(*db.adsJob.connection(), id, &m_window);
+        form.move(m_window.geometry().center() - QPoint(form.width() / 2, form.height() / 2));
+        form.exec();
+    }
+    if (m_window.isClosing())
+        return;
+    // The window wrote the quote itself: read it again before the rules run on it, so that
+    // they derive from what it holds now and not from the grid's older copy.
+    db.adsJob.refresh();
+    QuoteEditor editor(db.adsJob);
+    if (editor.locate(id)) {
+        if (!db.adsJob.isEditing())
+            db.adsJob.edit();
+        editor.postPending();
+    }
+    postMessage(msg::RequeryKeepRow);
+    postMessage(msg::TimersOnOff, 1);
+    postMessage(msg::RestoreCursor);
+}
+
+void QuoteGridWiring::applyEditRights()
+{
+    const AdminLevels& l = m_window.levels();
+    const Settings& st = m_window.settings();
+    m_editing->setRights(QuoteEditRights(l.admin(), l.manager(), l.sysAdmin(), m_window.viewOnly(),
+                                         st.boolean(Key::CalculateCostFromSellAndMargin)),
+                         st.boolean(Key::AdminIncSearch));
 }
 
 bool QuoteGridWiring::eventFilter(QObject* watched, QEvent* event)

@@ -2,17 +2,12 @@
 
 #include <QObject>
 
-namespace jov::data {
+namespace jov {
 class TModDB;
-}
-
-namespace jov::grid {
 class QuoteGrid;
+class QuoteEditController;
 class QuoteGridController;
 class QuoteHeaderControls;
-} // namespace jov::grid
-
-namespace jov {
 
 class MainDataWiring;
 class TfrmMain;
@@ -24,22 +19,28 @@ class QuoteGridWiring : public QObject
 {
     Q_OBJECT
 public:
-    // Takes the place of the data wiring's placeholder view and its reload message.
-    QuoteGridWiring(data::TModDB& db, TfrmMain& window, MainDataWiring& data);
+    // Fills the main window's central area and takes over the data wiring's reload message.
+    QuoteGridWiring(TModDB& db, TfrmMain& window, MainDataWiring& data);
     ~QuoteGridWiring() override;
 
-    grid::QuoteGrid* grid() const { return m_grid; }
-    grid::QuoteHeaderControls* header() const { return m_header; }
-    grid::QuoteGridController& controller() const { return *m_controller; }
+    QuoteGrid* grid() const { return m_grid; }
+    QuoteHeaderControls* header() const { return m_header; }
+    QuoteGridController& controller() const { return *m_controller; }
+    QuoteEditController& editing() const { return *m_editing; }
 
 protected:
+    void applyEditRights();
+    // "JOV details": the details window for the focused quote, then the quote posted through
+    // the rules and the grid requeried.
+    void showDetails(TModDB& db);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TfrmMain& m_window;
-    grid::QuoteGrid* m_grid;
-    grid::QuoteHeaderControls* m_header;
-    grid::QuoteGridController* m_controller = nullptr;
+    QuoteGrid* m_grid;
+    QuoteHeaderControls* m_header;
+    QuoteGridController* m_controller = nullptr;
+    QuoteEditController* m_editing = nullptr;
     bool m_started = false;
 };
 

@@ -1,19 +1,21 @@
 #include "app/ui/TfrmMain.h"
 
-#include "app/AccessCode.h"
 #include "app/ExeUsersFile.h"
-#include "app/LocationsFileSetup.h"
-#include "app/UserIdentity.h"
-#include "app/ui/AppArtwork.h"
-#include "app/ui/FrameResizer.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/TfrmSplash.h"
-#include "app/ui/TitleStrip.h"
-#include "app/util/Clock.h"
-#include "app/util/Error.h"
-#include "app/util/Platform.h"
-#include "app/util/Prompt.h"
+#include "base/AccessCode.h"
+#include "base/Clock.h"
+#include "base/Error.h"
+#include "base/FileHelpers.h"
+#include "base/Platform.h"
+#include "base/Prompt.h"
+#include "base/UserIdentity.h"
+#include "base/WindowPlacement.h"
+#include "base/ui/AppArtwork.h"
+#include "base/ui/FrameResizer.h"
+#include "base/ui/TitleStrip.h"
 #include "lists/ui/TfrmUser.h"
+#include "locations/LocationsFileSetup.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -45,21 +47,6 @@ template <typename F, typename... Args> void call(const F& hook, Args&&... args)
 }
 
 // A rectangle moved and shrunk so that it lies inside the area.
-QRect keptInside(QRect r, const QRect& area)
-{
-    r.setWidth(qMin(r.width(), area.width()));
-    r.setHeight(qMin(r.height(), area.height()));
-    if (r.right() > area.right())
-        r.moveRight(area.right());
-    if (r.bottom() > area.bottom())
-        r.moveBottom(area.bottom());
-    if (r.left() < area.left())
-        r.moveLeft(area.left());
-    if (r.top() < area.top())
-        r.moveTop(area.top());
-    return r;
-}
-
 QLabel* badge(QWidget* parent, const char* name, const QString& text, const QString& style)
 {
     auto* l = new QLabel(text, parent);
@@ -252,7 +239,7 @@ void TfrmMain::createSteps()
     call(hooks().fillStatusPickLists);
 
     const LocationsFileSetup::Result locations = LocationsFileSetup::ensure(
-        s.programFolder, StartupInfo::withSeparator(m_settings->text(Key::LocationsFolderPath)), kAppTitle);
+        s.programFolder, files::withTrailingSeparator(m_settings->text(Key::LocationsFolderPath)), kAppTitle);
     if (!locations.text.isEmpty())
         prompt().note(locations.text, locations.caption, Buttons::Ok, Icon::Warning);
 
@@ -296,7 +283,7 @@ void TfrmMain::placeFromSettings()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
-        wanted = keptInside(wanted, screen->availableGeometry());
+        wanted = placement::keepInside(wanted, screen->availableGeometry());
     setGeometry(wanted);
     m_maximiseAtShow = m_settings->text(Key::MainState) == QLatin1String("Max");
     postMessage(msg::SplashCentre, wanted.center().x(), wanted.center().y());
@@ -461,6 +448,7 @@ void TfrmMain::applyRights()
 {
     m_menus->applyRights(m_levels, m_viewOnly, m_settings->boolean(Key::AutoCopy));
     updateLevelLabel();
+    emit rightsApplied();
 }
 
 void TfrmMain::setViewOnly(bool viewOnly)

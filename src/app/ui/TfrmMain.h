@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/AdminLevels.h"
-#include "app/InstallSettings.h"
-#include "app/MainTimers.h"
-#include "app/MessageDispatcher.h"
-#include "app/Settings.h"
-#include "app/StartupInfo.h"
 #include "app/ui/MainWindowHooks.h"
 #include "app/ui/TfrmSplash.h"
+#include "base/AdminLevels.h"
+#include "base/InstallSettings.h"
+#include "base/MainTimers.h"
+#include "base/MessageDispatcher.h"
+#include "base/Settings.h"
+#include "base/StartupInfo.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -74,6 +74,9 @@ public:
     // be looked at.
     void applyRights();
     void setViewOnly(bool viewOnly);
+    bool viewOnly() const { return m_viewOnly; }
+    // The user's name as quotes record it.
+    QString userName() const;
 
     // The user details are missing and asked for once the window shows.
     bool userDetailsNeeded() const { return m_userDetailsNeeded; }
@@ -90,6 +93,8 @@ public:
 signals:
     // The window starts to close: no location load or progress window any more.
     void closing();
+    // The levels or the view-only mark changed (the grid's editing rights follow).
+    void rightsApplied();
 
 public slots:
     // The timers' own work arrives with the tasks that own it.
@@ -120,7 +125,6 @@ private:
     void placeFromSettings();
     void registerUserActive();
     void continueAfterUserDetails();
-    QString userName() const;
     void updateLevelLabel();
 
     MainWindowContext m_context;

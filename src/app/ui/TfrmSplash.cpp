@@ -1,6 +1,6 @@
 #include "app/ui/TfrmSplash.h"
 
-#include "app/ui/AppArtwork.h"
+#include "base/ui/AppArtwork.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

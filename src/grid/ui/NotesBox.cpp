@@ -2,13 +2,16 @@
 
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-namespace jov::grid {
+namespace jov {
 
-NotesBox::NotesBox(QWidget* window) : QGroupBox(window), MemoNotes(new QPlainTextEdit(this))
+NotesBox::NotesBox(QWidget* window)
+    : QGroupBox(window), MemoNotes(new QPlainTextEdit(this)),
+      m_done(new QPushButton(QStringLiteral("Done"), this))
 {
     setObjectName(QStringLiteral("grbNotes"));
     MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
@@ -21,6 +24,9 @@ NotesBox::NotesBox(QWidget* window) : QGroupBox(window), MemoNotes(new QPlainTex
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(MemoNotes);
+    m_done->setToolTip(QStringLiteral("Leave this screen"));
+    m_done->hide();
+    layout->addWidget(m_done, 0, Qt::AlignRight);
     resize(320, 150);
     MemoNotes->viewport()->installEventFilter(this);
     hide();
@@ -38,6 +44,7 @@ void NotesBox::showAt(const QString& projectName, const QString& notes, const QP
     setTitle(captionFor(projectName));
     MemoNotes->setPlainText(notes);
     m_clickedInto = false;
+    m_done->hide();
     QWidget* window = parentWidget();
     QPoint p = globalPointer + QPoint(0, kBelowPointer);
     if (window) {
@@ -50,6 +57,19 @@ void NotesBox::showAt(const QString& projectName, const QString& notes, const QP
     move(p);
     show();
     raise();
+}
+
+void NotesBox::openForEditing(const QString& projectName, const QString& notes)
+{
+    setTitle(captionFor(projectName));
+    MemoNotes->setPlainText(notes);
+    m_clickedInto = true;
+    m_done->show();
+    if (QWidget* window = parentWidget())
+        move((window->width() - width()) / 2, (window->height() - height()) / 3);
+    show();
+    raise();
+    MemoNotes->setFocus(Qt::OtherFocusReason);
 }
 
 void NotesBox::hideUnlessClickedInto()
@@ -65,4 +85,4 @@ bool NotesBox::eventFilter(QObject* watched, QEvent* event)
     return QGroupBox::eventFilter(watched, event);
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -3,8 +3,9 @@
 #include <QGroupBox>
 
 class QPlainTextEdit;
+class QPushButton;
 
-namespace jov::grid {
+namespace jov {
 
 // The notes box `grbNotes` with its memo `MemoNotes`: a quote's notes shown under the
 // pointer inside the window. It stays up after the user clicked into the memo.
@@ -24,6 +25,11 @@ public:
     void hideUnlessClickedInto();
     bool clickedInto() const { return m_clickedInto; }
 
+    // Opened for reading and writing a quote's notes: placed over the grid, "Done" shown, the
+    // memo focused; stays until the memo is left.
+    void openForEditing(const QString& projectName, const QString& notes);
+    QPushButton* doneButton() const { return m_done; }
+
     QPlainTextEdit* memo() const { return MemoNotes; }
     // "Notes for: " + the project name with every "&" doubled (a single one would underline).
     static QString captionFor(const QString& projectName);
@@ -33,7 +39,8 @@ protected:
 
 private:
     QPlainTextEdit* MemoNotes;
+    QPushButton* m_done;
     bool m_clickedInto = false;
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,7 +1,10 @@
 #include "grid/ui/QuoteGrid.h"
 
-#include "app/util/Messages.h"
-#include "data/Dataset.h"
+#include "grid/ui/GridFilterBar.h"
+#include "grid/ui/GridFilterMenu.h"
+
+#include "base/Messages.h"
+#include "db/Dataset.h"
 #include "grid/QuoteDisplayRules.h"
 #include "grid/QuoteGridColumns.h"
 #include "grid/QuoteViewState.h"
@@ -11,7 +14,7 @@
 
 #include <algorithm>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -30,6 +33,14 @@ QuoteGrid::QuoteGrid(QWidget* parent, const QuoteStyleTable& styles)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    m_filterBar = new GridFilterBar(this);
+    layout->addWidget(m_filterBar);
+    connect(m_filterBar, &GridFilterBar::activeToggled, this, [this](bool on) {
+        GridFilter f = m_filter;
+        f.setActive(on);
+        setFilter(f);
+    });
+    connect(m_filterBar, &GridFilterBar::clearClicked, this, [this] { setFilter(GridFilter()); });
     m_view->styles() = QuoteStyleTable::baseStyles();
     // The column widths are pixel widths laid out for a small, narrow grid font.
     QFont small = m_view->font();
@@ -77,7 +88,7 @@ void QuoteGrid::classifyColumns()
     }
 }
 
-void QuoteGrid::setDataset(data::Dataset* quotes)
+void QuoteGrid::setDataset(Dataset* quotes)
 {
     if (m_dataset)
         disconnect(m_dataset, nullptr, this, nullptr);
@@ -87,10 +98,15 @@ void QuoteGrid::setDataset(data::Dataset* quotes)
     if (quotes) {
         m_source = std::make_unique<QuoteViewSource>(quotes);
         const auto follow = [this] { reload(); };
-        connect(quotes, &data::Dataset::reset, this, follow);
-        connect(quotes, &data::Dataset::rowChanged, this, follow);
-        connect(quotes, &data::Dataset::rowInserted, this, follow);
-        connect(quotes, &data::Dataset::rowRemoved, this, follow);
+        connect(quotes, &Dataset::reset, this, follow);
+        connect(quotes, &Dataset::rowChanged, this, [this](int row) {
+            if (m_source && row >= 0 && row < m_source->rowCount())
+                m_view->refreshRow(row);
+            else
+                reload();
+        });
+        connect(quotes, &Dataset::rowInserted, this, follow);
+        connect(quotes, &Dataset::rowRemoved, this, follow);
         connect(quotes, &QObject::destroyed, this, [this] {
             m_view->setSource(nullptr);
             m_source.reset();
@@ -126,6 +142,8 @@ void QuoteGrid::applyViewState(const QuoteViewState& state)
 void QuoteGrid::reload()
 {
     m_cellStyle.setSource(m_source.get());
+    m_view->plan().setRowFilter(m_source && m_filter.filters() ? m_filter.matcher(*m_source)
+                                                               : GridLayoutPlan::RowFilter());
     for (int i = 0; i < 4; ++i)
         m_costField[i] = m_source ? m_source->fieldIndex(m_costFields[i]) : -1;
     m_primaryField =
@@ -357,8 +375,7 @@ void QuoteGrid::showHoverNotes(bool timesNotesShown)
     const QString notes = m_source->text(row, m_notesField);
     if (notes.isEmpty())
         return;
-    if (!m_notes)
-        m_notes = new NotesBox(window());
+    ensureNotesBox();
     const int name = m_columns.column(m_projectColumn).field;
     m_notes->showAt(name >= 0 ? m_source->text(row, name) : QString(), notes, m_hoverGlobal);
 }
@@ -369,4 +386,44 @@ void QuoteGrid::hideNotes()
         m_notes->hide();
 }
 
-} // namespace jov::grid
+NotesBox* QuoteGrid::ensureNotesBox()
+{
+    if (!m_notes)
+        m_notes = new NotesBox(window());
+    return m_notes.data();
+}
+
+void QuoteGrid::setFilter(const GridFilter& filter)
+{
+    m_filter = filter;
+    m_filterBar->show(m_filter);
+    const int top = m_view->topEntry();
+    reload();
+    emit filterChanged();
+    postMessage(msg::RestorePosition, m_view->focusedKey() > 0 ? m_view->focusedKey() : 0, top);
+}
+
+void QuoteGrid::openFilterMenu(int column, const QPoint& globalPos)
+{
+    if (!m_source || column < 0 || column >= m_columns.columnCount() ||
+        m_columns.column(column).fieldName.isEmpty())
+        return;
+    auto* menu = new GridFilterMenu(m_columns.column(column), *m_source, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &GridFilterMenu::chosen, this, [this](const std::optional<GridFilterCondition>& c) {
+        if (!c)
+            return; // "(All)": removed below, by the column's field
+        GridFilter f = m_filter;
+        f.set(*c);
+        setFilter(f);
+    });
+    const QString field = m_columns.column(column).fieldName;
+    connect(menu->actions().front(), &QAction::triggered, this, [this, field] {
+        GridFilter f = m_filter;
+        f.remove(field);
+        setFilter(f);
+    });
+    menu->popup(globalPos);
+}
+
+} // namespace jov

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "grid/GridColumns.h"
+#include "bandgrid/GridColumns.h"
+#include "bandgrid/ui/BandedGridView.h"
+#include "grid/GridFilter.h"
 #include "grid/QuoteCellStyle.h"
 #include "grid/QuoteFooter.h"
 #include "grid/QuoteStyleTable.h"
 #include "grid/QuoteViewSource.h"
-#include "grid/ui/BandedGridView.h"
 #include "grid/ui/NotesBox.h"
 
 #include <QPointer>
@@ -15,11 +16,8 @@
 #include <memory>
 #include <vector>
 
-namespace jov::data {
+namespace jov {
 class Dataset;
-}
-
-namespace jov::grid {
 
 class QuoteViewState;
 
@@ -43,8 +41,8 @@ public:
     int column(const QString& name) const { return m_columns.columnIndex(name); }
 
     // The quotes dataset (borrowed); the grid follows its opens, closes and posts.
-    void setDataset(data::Dataset* quotes);
-    data::Dataset* dataset() const { return m_dataset; }
+    void setDataset(Dataset* quotes);
+    Dataset* dataset() const { return m_dataset; }
     GridRowSource* source() const { return m_source.get(); }
 
     void setStyles(const QuoteStyleTable& styles);
@@ -95,7 +93,16 @@ public:
     // Hover notes: the cell under the pointer is remembered on every move; showHoverNotes()
     // (when the hover timer fires) shows the notes of a "Project Name" cell.
     void showHoverNotes(bool timesNotesShown);
+    // The column filter: rows it refuses leave the plan, the groups and the footers. Setting it
+    // (also from the header's drop-down and the filter bar) posts restore grid position.
+    const GridFilter& filter() const { return m_filter; }
+    void setFilter(const GridFilter& filter);
+    class GridFilterBar* filterBar() const { return m_filterBar; }
+    // The drop-down of a column header's filter (a header click opens it).
+    void openFilterMenu(int column, const QPoint& globalPos);
+
     NotesBox* notesBox() const { return m_notes.data(); }
+    NotesBox* ensureNotesBox();
     void hideNotes();
 
 signals:
@@ -103,6 +110,8 @@ signals:
     void hovered();
     // The user moved, hid, showed or resized columns or bands.
     void layoutChangedByUser();
+    // The column filter changed.
+    void filterChanged();
 
 private:
     enum class Rule : quint8 { Plain, Date, Time, Money, Percent };
@@ -129,7 +138,7 @@ private:
     QuoteStyleTable m_styles;
     QuoteFooter m_footer;
     QuoteCellStyle m_cellStyle;
-    data::Dataset* m_dataset = nullptr;
+    Dataset* m_dataset = nullptr;
     std::unique_ptr<QuoteViewSource> m_source;
     std::vector<Rule> m_rules; // per column
     std::function<bool()> m_posting;
@@ -154,6 +163,8 @@ private:
     int m_hoverColumn = -1;
     QPoint m_hoverGlobal;
     QPointer<NotesBox> m_notes;
+    GridFilter m_filter;
+    class GridFilterBar* m_filterBar = nullptr;
 };
 
-} // namespace jov::grid
+} // namespace jov

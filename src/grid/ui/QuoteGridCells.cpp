@@ -1,16 +1,18 @@
 // The quote grid's per-cell hooks: what a cell shows, how money and percentages are
 // painted, which style a cell and a group row get, and how the footers are painted.
-#include "app/util/Messages.h"
-#include "grid/GridText.h"
+#include "bandgrid/GridText.h"
+#include "bandgrid/ui/GridColour.h"
+#include "base/Messages.h"
 #include "grid/QuoteDisplayRules.h"
 #include "grid/QuoteGroupText.h"
 #include "grid/QuotePrimaryDate.h"
-#include "grid/ui/GridColour.h"
 #include "grid/ui/QuoteGrid.h"
+
+#include <QCursor>
 
 #include <QPainter>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -48,6 +50,7 @@ void QuoteGrid::installHooks()
     h.columnMoving = [this](int c, GridColumnPlace& target) { columnMoving(c, target); };
     h.layoutChanged = [this] { layoutChanged(); };
     h.hover = [this](const GridHit& hit, const QPoint& pos) { hover(hit, pos); };
+    h.headerClick = [this](int c) { openFilterMenu(c, QCursor::pos()); };
     h.focusedRowChanged = [this](int row) { followFocus(row); };
     m_view->plan().setGroupTextHook([this](const GridGroupInfo& info) { return groupText(info); });
     m_view->plan().setGroupStyleHook([this](const GridGroupInfo& info) { return groupStyle(info); });
@@ -153,4 +156,4 @@ bool QuoteGrid::footerDraw(QPainter& p, const QRect& r, const GridFooterCell& ce
     return true;
 }
 
-} // namespace jov::grid
+} // namespace jov

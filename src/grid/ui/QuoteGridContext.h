@@ -4,21 +4,18 @@
 
 #include <functional>
 
-namespace jov::data {
+namespace jov {
 class Dataset;
-}
-
-namespace jov::grid {
 
 // What the quote grid borrows from the data module and the main window. Every hook may stay
 // empty: a missing dataset or connection counts as closed, a missing question as "no".
 struct QuoteGridContext
 {
-    std::function<data::Dataset*()> quotes; // the quotes dataset (adsJob)
-    std::function<bool()> connectionOpen;   // its connection (aconJob)
-    std::function<QString()> location;      // the location code the server's statement filters on
-    std::function<bool()> started;          // the main window has finished starting
-    std::function<bool()> closing;          // the main window is closing
+    std::function<Dataset*()> quotes;     // the quotes dataset (adsJob)
+    std::function<bool()> connectionOpen; // its connection (aconJob)
+    std::function<QString()> location;    // the location code the server's statement filters on
+    std::function<bool()> started;        // the main window has finished starting
+    std::function<bool()> closing;        // the main window is closing
 
     // The data layer's open sequence for the current quote file, run when the primary date or
     // the date range changed; false closes the window. Without it the quotes are reopened with
@@ -35,4 +32,4 @@ struct QuoteGridContext
     std::function<void(bool checked)> startupViewChosen;
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,9 +1,9 @@
 #include "grid/ui/QuoteGridController.h"
 
-#include "app/Settings.h"
-#include "app/util/Clock.h"
-#include "app/util/Messages.h"
-#include "data/Dataset.h"
+#include "base/Clock.h"
+#include "base/Messages.h"
+#include "base/Settings.h"
+#include "db/Dataset.h"
 #include "grid/ui/NotesBox.h"
 #include "grid/ui/QuoteGrid.h"
 #include "grid/ui/QuoteHeaderControls.h"
@@ -13,9 +13,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 
-namespace jov::grid {
+namespace jov {
 
 QuoteGridController::QuoteGridController(QuoteGrid& grid, QuoteHeaderControls& header, QWidget* window,
                                          QuoteGridContext context, QObject* parent)
@@ -82,7 +83,7 @@ void QuoteGridController::setHoverTimer(QTimer* timer)
 
 bool QuoteGridController::quotesOpen() const
 {
-    const data::Dataset* ds = m_messages.quotes();
+    const Dataset* ds = m_messages.quotes();
     return ds && ds->isOpen();
 }
 
@@ -153,7 +154,7 @@ void QuoteGridController::recentLastClicked(bool on)
 
 void QuoteGridController::refreshRange()
 {
-    const data::Dataset* ds = m_messages.quotes();
+    const Dataset* ds = m_messages.quotes();
     if (!ds || !ds->isOpen() || ds->controlsDisabled())
         return;
     const int top = m_grid.view().topEntry();
@@ -169,6 +170,27 @@ void QuoteGridController::fromChanged(const QDate& d)
     emit viewStateChanged();
     m_header.setFromColour(QuoteViewState::fromColour(d, Clock::today()));
     refreshRange();
+}
+
+void QuoteGridController::setOptionQuietly(ViewOption option, bool on)
+{
+    m_state.setOption(option, on);
+    {
+        const QSignalBlocker block(m_panel);
+        m_panel->setChecked(option, on);
+    }
+    emit viewStateChanged();
+}
+
+void QuoteGridController::setToQuietly(const QDate& d)
+{
+    m_state.setTo(d);
+    {
+        const QSignalBlocker block(m_header);
+        m_header.setTo(d);
+    }
+    m_header.setToColour(QuoteViewState::toColour(m_state.from(), d));
+    emit viewStateChanged();
 }
 
 void QuoteGridController::toChanged(const QDate& d)
@@ -294,4 +316,4 @@ void QuoteGridController::hoverTimerFired()
     m_grid.showHoverNotes(m_state.option(ViewOption::ShowTimesNotes));
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -14,9 +14,6 @@ class QTimer;
 namespace jov {
 class MessageDispatcher;
 class Settings;
-} // namespace jov
-
-namespace jov::grid {
 
 class QuoteGrid;
 class QuoteHeaderControls;
@@ -60,6 +57,11 @@ public:
     // Further boxes that a click elsewhere closes (the start-up view choice).
     void addFloatingBox(QWidget* box);
 
+    // Changes made by commands ("Add Quote"): the state and its controls set without the
+    // requeries the user's own changes cause; the command requeries once itself.
+    void setOptionQuietly(ViewOption option, bool on);
+    void setToQuietly(const QDate& d);
+
     // The user's actions, as the controls report them.
     void sortByChosen(int index);
     void sortByLeft();
@@ -97,4 +99,4 @@ private:
     QPointer<QTimer> m_hoverTimer;
 };
 
-} // namespace jov::grid
+} // namespace jov

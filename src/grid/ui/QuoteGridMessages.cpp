@@ -1,12 +1,12 @@
 #include "grid/ui/QuoteGridMessages.h"
 
-#include "app/MessageDispatcher.h"
-#include "data/Dataset.h"
+#include "base/MessageDispatcher.h"
 #include "data/QuoteReload.h"
+#include "db/Dataset.h"
 #include "grid/QuoteViewState.h"
 #include "grid/ui/QuoteGrid.h"
 
-namespace jov::grid {
+namespace jov {
 
 QuoteGridMessages::QuoteGridMessages(QuoteGrid& grid, const QuoteViewState& state,
                                      const QuoteGridContext& context)
@@ -40,9 +40,9 @@ void QuoteGridMessages::registerOn(MessageDispatcher& d)
                  [this](const MessageEvent& m) { m_grid.copyDateTimeWidths(m.wParam() == 1); });
 }
 
-data::Dataset* QuoteGridMessages::quotes() const
+Dataset* QuoteGridMessages::quotes() const
 {
-    data::Dataset* ds = m_context.quotes ? m_context.quotes() : nullptr;
+    Dataset* ds = m_context.quotes ? m_context.quotes() : nullptr;
     if (!ds || !ds->connection() || !m_context.connectionOpen || !m_context.connectionOpen())
         return nullptr;
     return ds;
@@ -50,13 +50,13 @@ data::Dataset* QuoteGridMessages::quotes() const
 
 bool QuoteGridMessages::reopenWithStatement()
 {
-    data::Dataset* ds = quotes();
+    Dataset* ds = quotes();
     if (!ds)
         return false;
     const QString location = m_context.location ? m_context.location() : QString();
     m_grid.applyViewState(m_state);
-    const data::QuoteReload::Result r =
-        data::QuoteReload::run(*ds, m_state.statement(ds->connection()->dialect(), location));
+    const QuoteReload::Result r =
+        QuoteReload::run(*ds, m_state.statement(ds->connection()->dialect(), location));
     if (m_context.statementBuilt)
         m_context.statementBuilt(r.text);
     if (r.error)
@@ -92,7 +92,7 @@ void QuoteGridMessages::requeryAt(qint64 id)
 
 void QuoteGridMessages::reopenKeepingQuote(qint64 id)
 {
-    data::Dataset* ds = quotes();
+    Dataset* ds = quotes();
     if (!ds || ds->statement().isEmpty())
         return;
     const int top = m_grid.view().topEntry();
@@ -101,9 +101,9 @@ void QuoteGridMessages::reopenKeepingQuote(qint64 id)
         // One rebuild of the grid once the quotes are back, also when they fail to open.
         struct Held
         {
-            explicit Held(data::Dataset& d) : ds(d) { ds.disableControls(); }
+            explicit Held(Dataset& d) : ds(d) { ds.disableControls(); }
             ~Held() { ds.enableControls(); }
-            data::Dataset& ds;
+            Dataset& ds;
         } held(*ds);
         ds->close();
         ds->open();
@@ -113,4 +113,4 @@ void QuoteGridMessages::reopenKeepingQuote(qint64 id)
     postMessage(msg::RestorePosition, id, top);
 }
 
-} // namespace jov::grid
+} // namespace jov

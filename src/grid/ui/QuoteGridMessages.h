@@ -10,13 +10,7 @@
 namespace jov {
 class MessageDispatcher;
 class MessageEvent;
-} // namespace jov
-
-namespace jov::data {
 class Dataset;
-}
-
-namespace jov::grid {
 
 class QuoteGrid;
 class QuoteViewState;
@@ -37,7 +31,7 @@ public:
     void setShowViewOptions(std::function<void()> show) { m_showViewOptions = std::move(show); }
 
     // The quotes dataset when it and its connection are open enough to be reloaded.
-    data::Dataset* quotes() const;
+    Dataset* quotes() const;
 
     // 0x402: the statement built again from the view state, the quotes reopened, the quote
     // with that ID focused (else the first), the grouping applied, the position restored.
@@ -57,4 +51,4 @@ private:
     std::function<void()> m_showViewOptions;
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,9 +1,9 @@
 #include "grid/ui/QuoteHeaderControls.h"
 
-#include "app/util/Clock.h"
+#include "bandgrid/ui/GridColour.h"
+#include "base/Clock.h"
 #include "grid/QuotePrimaryDate.h"
 #include "grid/QuoteViewState.h"
-#include "grid/ui/GridColour.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +14,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -149,4 +149,4 @@ bool QuoteHeaderControls::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace jov::grid
+} // namespace jov

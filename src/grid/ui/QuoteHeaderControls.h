@@ -9,7 +9,7 @@ class QDateEdit;
 class QLabel;
 class QToolButton;
 
-namespace jov::grid {
+namespace jov {
 
 class QuoteViewState;
 
@@ -60,4 +60,4 @@ private:
     int m_toColour = -1;
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace jov::grid {
+namespace jov {
 
 namespace {
 
@@ -113,4 +113,4 @@ void ViewOptionsPanel::openBelow(const QWidget* anchor)
     setFocus(Qt::PopupFocusReason);
 }
 
-} // namespace jov::grid
+} // namespace jov

@@ -9,7 +9,7 @@
 class QCheckBox;
 class QPushButton;
 
-namespace jov::grid {
+namespace jov {
 
 // The view options panel `grbViewOptions`: every view check box in screen order, "Check All
 // Above" / "Clear All Above" under the include boxes and "Restore hidden columns" at the end.
@@ -47,4 +47,4 @@ private:
     std::array<QCheckBox*, kViewOptionCount> m_boxes{};
 };
 
-} // namespace jov::grid
+} // namespace jov

@@ -1,6 +1,6 @@
 #include "lists/ui/TfrmUser.h"
 
-#include "app/util/Prompt.h"
+#include "base/Prompt.h"
 
 #include <QFocusEvent>
 #include <QFormLayout>

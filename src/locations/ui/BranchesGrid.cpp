@@ -1,8 +1,8 @@
 #include "locations/ui/BranchesGrid.h"
 
-#include "app/UncaughtErrors.h"
-#include "data/DatasetTableModel.h"
-#include "grid/GridStyle.h"
+#include "bandgrid/GridStyle.h"
+#include "base/UncaughtErrors.h"
+#include "db/DatasetTableModel.h"
 #include "locations/BranchesList.h"
 
 #include <QApplication>
@@ -141,8 +141,8 @@ bool is(const QString& field, const char* name)
 
 } // namespace
 
-BranchesDelegate::BranchesDelegate(data::DatasetTableModel* model,
-                                   std::function<bool(const QModelIndex&)> greyed, QObject* parent)
+BranchesDelegate::BranchesDelegate(DatasetTableModel* model, std::function<bool(const QModelIndex&)> greyed,
+                                   QObject* parent)
     : QStyledItemDelegate(parent), m_model(model), m_greyed(std::move(greyed))
 {
 }
@@ -152,9 +152,8 @@ void BranchesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 {
     if (is(m_model->fieldOf(index.column()), "MainColor")) {
         const QVariant v = index.data(Qt::EditRole);
-        const int c = v.isValid() ? v.toInt() : locations::BranchesList::kNewRowColour;
-        painter->fillRect(option.rect.adjusted(1, 1, -1, -1),
-                          QColor(grid::gridRed(c), grid::gridGreen(c), grid::gridBlue(c)));
+        const int c = v.isValid() ? v.toInt() : BranchesList::kNewRowColour;
+        painter->fillRect(option.rect.adjusted(1, 1, -1, -1), QColor(gridRed(c), gridGreen(c), gridBlue(c)));
         if (option.state & QStyle::State_HasFocus) {
             painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
             painter->drawRect(option.rect.adjusted(1, 1, -2, -2));

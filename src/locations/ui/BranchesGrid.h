@@ -5,11 +5,8 @@
 
 #include <functional>
 
-namespace jov::data {
-class DatasetTableModel;
-}
-
 namespace jov {
+class DatasetTableModel;
 
 // The grid of the locations window: Enter moves to the next cell, "+" asks for a new row,
 // and a row dragged onto another row is reported for reordering. The drag is the grid's
@@ -51,7 +48,7 @@ private:
 class BranchesDelegate : public QStyledItemDelegate
 {
 public:
-    BranchesDelegate(data::DatasetTableModel* model, std::function<bool(const QModelIndex&)> greyed,
+    BranchesDelegate(DatasetTableModel* model, std::function<bool(const QModelIndex&)> greyed,
                      QObject* parent);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -66,7 +63,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
-    data::DatasetTableModel* m_model;
+    DatasetTableModel* m_model;
     std::function<bool(const QModelIndex&)> m_greyed;
 };
 

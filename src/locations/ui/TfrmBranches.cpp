@@ -1,18 +1,19 @@
 #include "locations/ui/TfrmBranches.h"
 
-#include "app/AccessCode.h"
-#include "app/UncaughtErrors.h"
-#include "app/util/Clock.h"
-#include "app/util/FileHelpers.h"
-#include "app/util/Messages.h"
-#include "app/util/Prompt.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
-#include "data/DatasetTableModel.h"
+#include "bandgrid/GridStyle.h"
+#include "base/AccessCode.h"
+#include "base/Clock.h"
+#include "base/FileHelpers.h"
+#include "base/Messages.h"
+#include "base/Prompt.h"
+#include "base/UncaughtErrors.h"
 #include "data/Schema.h"
-#include "grid/GridStyle.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
+#include "db/DatasetTableModel.h"
 #include "locations/BranchesColumns.h"
 #include "locations/BranchesList.h"
+#include "locations/LocationRow.h"
 #include "locations/ui/BranchesGrid.h"
 
 #include <QAction>
@@ -51,7 +52,7 @@ const QString kFileFilter =
 
 TfrmBranches::TfrmBranches(const Context& context, QWidget* parent)
     : SecondaryWindow(parent, QStringLiteral("Branches"), QStringLiteral("Corvanth Locations")),
-      m_context(context), m_list(std::make_unique<locations::BranchesList>(*context.locations))
+      m_context(context), m_list(std::make_unique<BranchesList>(*context.locations))
 {
     setObjectName(QStringLiteral("frmBranches"));
     setCloseImageResult(QDialog::Accepted);
@@ -106,7 +107,7 @@ void TfrmBranches::buildGrid(QWidget* parent)
     auto* panelLayout = new QVBoxLayout(m_panel);
     // The strip below the grid holds the hint and the square that resizes the panel.
     panelLayout->setContentsMargins(0, 0, 0, kGripInset + kGripSize + 2);
-    m_model = new data::DatasetTableModel(&m_list->rows());
+    m_model = new DatasetTableModel(&m_list->rows());
     m_grid = new BranchesGrid(m_panel);
     m_grid->setObjectName(QStringLiteral("grdBranches"));
     m_grid->setModel(m_model);
@@ -134,14 +135,14 @@ void TfrmBranches::buildGrid(QWidget* parent)
     m_model->setEditableHook([this](int row, int column) { return isEditable(row, column); });
     m_model->setWriteHook([this](int, const QString& field, QVariant& value) {
         if (is(field, "Warehouse"))
-            value = locations::BranchesList::normalizedWarehouse(value.toString().toUpper());
+            value = BranchesList::normalizedWarehouse(value.toString().toUpper());
         else if (is(field, "Folder"))
-            value = locations::BranchesList::normalizedFolder(value.toString());
+            value = BranchesList::normalizedFolder(value.toString());
         return true;
     });
-    connect(m_model, &data::DatasetTableModel::valueWritten, this, &TfrmBranches::valueWritten);
-    connect(&m_list->rows(), &data::Dataset::rowChanged, this, &TfrmBranches::adsBranchesAfterPost);
-    connect(&m_list->rows(), &data::Dataset::currentRowChanged, this, [this] { syncGridToRows(); });
+    connect(m_model, &DatasetTableModel::valueWritten, this, &TfrmBranches::valueWritten);
+    connect(&m_list->rows(), &Dataset::rowChanged, this, &TfrmBranches::adsBranchesAfterPost);
+    connect(&m_list->rows(), &Dataset::currentRowChanged, this, [this] { syncGridToRows(); });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (m_syncing || !current.isValid() || !m_list->rows().isOpen())
@@ -181,12 +182,12 @@ void TfrmBranches::buildMenu()
 
 void TfrmBranches::setColumns()
 {
-    QList<data::DatasetTableModel::Column> columns;
-    for (const locations::BranchesColumn& c : locations::BranchesColumns::all())
-        columns.append({c.field, c.caption, locations::BranchesColumns::readOnly(c.field)});
+    QList<DatasetTableModel::Column> columns;
+    for (const BranchesColumn& c : BranchesColumns::all())
+        columns.append({c.field, c.caption, BranchesColumns::readOnly(c.field)});
     m_model->setColumns(columns);
     for (int i = 0; i < columns.size(); ++i)
-        m_grid->setColumnWidth(i, locations::BranchesColumns::all()[i].width);
+        m_grid->setColumnWidth(i, BranchesColumns::all()[i].width);
 }
 
 // ---- opening and closing -------------------------------------------------------------------
@@ -194,11 +195,11 @@ void TfrmBranches::setColumns()
 bool TfrmBranches::openRows()
 {
     const QString folder = files::withTrailingSeparator(m_context.locationsFolder);
-    data::Connection& c = *m_context.locations;
+    Connection& c = *m_context.locations;
     const QString path = files::nativePath(folder + schema::kLocationsFile);
     try {
         if (!c.isOpen() || files::nativePath(c.info().filePath) != path) {
-            c.setInfo(data::ConnectionInfo::sqliteFile(path));
+            c.setInfo(ConnectionInfo::sqliteFile(path));
             c.open();
         }
     } catch (const Error&) {
@@ -349,7 +350,7 @@ void TfrmBranches::selectOnly(qint64 id)
 
 void TfrmBranches::adsBranchesAfterPost(int row)
 {
-    data::Dataset& rows = m_list->rows();
+    Dataset& rows = m_list->rows();
     if (forcedShutdown() || row < 0 || row >= rows.recordCount())
         return;
     const int selected = rows.fieldIndex(QStringLiteral("Selected"));
@@ -378,7 +379,7 @@ void TfrmBranches::checkFile()
     const QString folder = rowText("Folder");
     if (folder.isEmpty() || rowFlag("SqlSvr"))
         return;
-    const locations::QuoteFileLocation where = locations::BranchesList::quoteFileOf(folder);
+    const QuoteFileLocation where = LocationRow::quoteFileOf(folder);
     if (files::exists(where.path()))
         return;
     say(QStringLiteral("Could not find file for JOV data:\r\n") + where.folder + where.fileName,
@@ -388,7 +389,7 @@ void TfrmBranches::checkFile()
 
 void TfrmBranches::runFileBrowser()
 {
-    data::Dataset& rows = m_list->rows();
+    Dataset& rows = m_list->rows();
     if (!rows.isOpen() || rows.currentRow() < 0)
         return;
     if (rowFlag("SqlSvr")) {
@@ -405,7 +406,7 @@ void TfrmBranches::runFileBrowser()
         m_locationEmpty = false;
     }
     const QString programFolder = files::withTrailingSeparator(m_context.programFolder);
-    QString start = locations::BranchesList::browserStartFolder(rowText("Folder"), programFolder);
+    QString start = BranchesList::browserStartFolder(rowText("Folder"), programFolder);
     if (!files::exists(start)) {
         QString text = QStringLiteral("The folder ") + start + QStringLiteral(" could not be found.");
         if (files::isNetworkFolder(start))
@@ -416,7 +417,7 @@ void TfrmBranches::runFileBrowser()
         start = programFolder;
     }
     const QString picked =
-        chooseFile(start, locations::BranchesList::fileDialogFilter(kFileFilter), QStringLiteral("*JOV.MDB"));
+        chooseFile(start, BranchesList::fileDialogFilter(kFileFilter), QStringLiteral("*JOV.MDB"));
     if (picked.isEmpty()) {
         if (forcedShutdown())
             return;
@@ -433,14 +434,14 @@ void TfrmBranches::runFileBrowser()
         return;
     }
     // The warning about data under "Program Files" concerns Windows folders only.
-    if (!locations::BranchesList::opensForWriting(picked)) {
+    if (!BranchesList::opensForWriting(picked)) {
         say(QStringLiteral(
                 "Please check the security settings for this file as this computer can not open the file "
                 "for writing.\r\nFolder setting not accepted."),
             QStringLiteral("Security Problem"), Icon::Warning);
         return;
     }
-    writeRow({{QStringLiteral("Folder"), locations::BranchesList::folderValueForPickedFile(picked)},
+    writeRow({{QStringLiteral("Folder"), BranchesList::folderValueForPickedFile(picked)},
               {QStringLiteral("Selected"), true}});
 }
 
@@ -550,7 +551,7 @@ void TfrmBranches::afterListChange()
 
 void TfrmBranches::grdBranchesRowDropped(int draggedRow, int targetRow)
 {
-    data::Dataset& rows = m_list->rows();
+    Dataset& rows = m_list->rows();
     if (!rows.isOpen() || draggedRow == targetRow || rows.keyField() < 0)
         return;
     try {
@@ -572,13 +573,12 @@ void TfrmBranches::grdBranchesClicked(const QModelIndex& index)
 {
     if (!index.isValid() || !is(m_model->fieldOf(index.column()), "MainColor") || m_chkDetails->isChecked())
         return;
-    const int c = index.data(Qt::EditRole).isValid() ? index.data(Qt::EditRole).toInt()
-                                                     : locations::BranchesList::kNewRowColour;
-    const std::optional<QColor> chosen =
-        chooseColor(QColor(grid::gridRed(c), grid::gridGreen(c), grid::gridBlue(c)));
+    const int c =
+        index.data(Qt::EditRole).isValid() ? index.data(Qt::EditRole).toInt() : BranchesList::kNewRowColour;
+    const std::optional<QColor> chosen = chooseColor(QColor(gridRed(c), gridGreen(c), gridBlue(c)));
     if (!chosen || !chosen->isValid())
         return;
-    writeRow({{QStringLiteral("MainColor"), grid::gridRgb(chosen->red(), chosen->green(), chosen->blue())}});
+    writeRow({{QStringLiteral("MainColor"), gridRgb(chosen->red(), chosen->green(), chosen->blue())}});
 }
 
 void TfrmBranches::grdBranchesContextMenu(const QPoint& pos)
@@ -599,13 +599,13 @@ bool TfrmBranches::accessGranted() const
 
 bool TfrmBranches::isEditable(int row, int column) const
 {
-    const data::Dataset& rows = m_list->rows();
+    const Dataset& rows = m_list->rows();
     const int server = rows.isOpen() ? rows.fieldIndex(QStringLiteral("SQLServer")) : -1;
     const bool rowHasServer =
         server >= 0 && row >= 0 && row < rows.recordCount() && !rows.text(row, server).isEmpty();
-    return locations::BranchesColumns::editable(m_model->fieldOf(column),
-                                                m_context.levels.manager() || m_context.levels.sysAdmin(),
-                                                accessGranted(), rowHasServer);
+    return BranchesColumns::editable(m_model->fieldOf(column),
+                                     m_context.levels.manager() || m_context.levels.sysAdmin(),
+                                     accessGranted(), rowHasServer);
 }
 
 bool TfrmBranches::isGreyed(int row, int column) const
@@ -613,7 +613,7 @@ bool TfrmBranches::isGreyed(int row, int column) const
     if (!isEditable(row, column))
         return true;
     // A server location keeps its data elsewhere: its folder is of no use.
-    const data::Dataset& rows = m_list->rows();
+    const Dataset& rows = m_list->rows();
     const int server = rows.isOpen() ? rows.fieldIndex(QStringLiteral("SqlSvr")) : -1;
     return is(m_model->fieldOf(column), "Folder") && server >= 0 && row < rows.recordCount() &&
            rows.boolean(row, server);
@@ -624,8 +624,7 @@ void TfrmBranches::applyVisibility()
     const bool details = m_chkDetails->isChecked();
     const bool access = accessGranted();
     for (int i = 0; i < m_model->columnCount(); ++i)
-        m_grid->setColumnHidden(i,
-                                !locations::BranchesColumns::visible(m_model->fieldOf(i), details, access));
+        m_grid->setColumnHidden(i, !BranchesColumns::visible(m_model->fieldOf(i), details, access));
     m_btnViewAllSql->setVisible(!access);
 }
 
@@ -675,7 +674,7 @@ bool TfrmBranches::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmBranches::syncGridToRows()
 {
-    const data::Dataset& rows = m_list->rows();
+    const Dataset& rows = m_list->rows();
     const int row = rows.isOpen() ? rows.currentRow() : -1;
     if (row < 0 || row >= m_model->rowCount())
         return;
@@ -698,7 +697,7 @@ void TfrmBranches::reopenRows()
 
 void TfrmBranches::refreshModuleRows()
 {
-    data::Dataset* ds = m_context.moduleBranches;
+    Dataset* ds = m_context.moduleBranches;
     if (!ds)
         return;
     try {
@@ -713,7 +712,7 @@ void TfrmBranches::refreshModuleRows()
 
 void TfrmBranches::writeRow(const QList<std::pair<QString, QVariant>>& values)
 {
-    data::Dataset& rows = m_list->rows();
+    Dataset& rows = m_list->rows();
     try {
         postPending();
         rows.edit();
@@ -729,13 +728,13 @@ void TfrmBranches::writeRow(const QList<std::pair<QString, QVariant>>& values)
 
 bool TfrmBranches::rowFlag(const char* field) const
 {
-    const data::Dataset& rows = m_list->rows();
+    const Dataset& rows = m_list->rows();
     return rows.isOpen() && rows.currentRow() >= 0 && rows.value(QLatin1String(field)).toBool();
 }
 
 QString TfrmBranches::rowText(const char* field) const
 {
-    const data::Dataset& rows = m_list->rows();
+    const Dataset& rows = m_list->rows();
     if (!rows.isOpen() || rows.currentRow() < 0)
         return QString();
     return rows.value(QLatin1String(field)).toString();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/AdminLevels.h"
-#include "app/InstallSettings.h"
-#include "app/ui/SecondaryWindow.h"
-#include "app/util/Prompt.h"
+#include "base/AdminLevels.h"
+#include "base/InstallSettings.h"
+#include "base/Prompt.h"
+#include "base/ui/SecondaryWindow.h"
 
 #include <QColor>
 #include <QSet>
@@ -19,17 +19,11 @@ class QLabel;
 class QMenu;
 class QPushButton;
 
-namespace jov::data {
+namespace jov {
 class Connection;
 class Dataset;
 class DatasetTableModel;
-} // namespace jov::data
-
-namespace jov::locations {
 class BranchesList;
-}
-
-namespace jov {
 
 class BranchesGrid;
 
@@ -44,9 +38,9 @@ public:
     // Everything the window needs from its caller.
     struct Context
     {
-        data::Connection* locations = nullptr;   // the data module's connection to the list
-        data::Dataset* moduleBranches = nullptr; // the data module's own rows; refreshed (optional)
-        QString locationsFolder;                 // folder of "Locations.mdb"
+        Connection* locations = nullptr;   // the data module's connection to the list
+        Dataset* moduleBranches = nullptr; // the data module's own rows; refreshed (optional)
+        QString locationsFolder;           // folder of "Locations.mdb"
         QString programFolder;
         AdminLevels levels;
         bool* databaseAccess = nullptr; // program-wide; set once the day's code was entered
@@ -76,8 +70,8 @@ public:
     static QString choose(const Context& context, QWidget* parent);
 
     bool accessGranted() const;
-    locations::BranchesList& list() const { return *m_list; }
-    data::DatasetTableModel* model() const { return m_model; }
+    BranchesList& list() const { return *m_list; }
+    DatasetTableModel* model() const { return m_model; }
     BranchesGrid* grid() const { return m_grid; }
     QMenu* popupMenu() const { return m_popup; }
 
@@ -139,8 +133,8 @@ private:
     QString rowText(const char* field) const;
 
     Context m_context;
-    std::unique_ptr<locations::BranchesList> m_list;
-    data::DatasetTableModel* m_model = nullptr;
+    std::unique_ptr<BranchesList> m_list;
+    DatasetTableModel* m_model = nullptr;
     BranchesGrid* m_grid = nullptr;
     QFrame* m_panel = nullptr;
     QWidget* m_grip = nullptr;

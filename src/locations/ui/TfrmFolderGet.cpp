@@ -1,6 +1,7 @@
 #include "locations/ui/TfrmFolderGet.h"
 
-#include "app/util/Prompt.h"
+#include "base/FileHelpers.h"
+#include "base/Prompt.h"
 #include "locations/FolderTest.h"
 
 #include <QDir>
@@ -33,13 +34,6 @@ QLabel* makeHint(QWidget* parent, const QString& name, const QString& text)
     l->setObjectName(name);
     l->setWordWrap(true);
     return l;
-}
-
-QString withSeparator(const QString& folder)
-{
-    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder;
-    return folder + QDir::separator();
 }
 
 } // namespace
@@ -227,7 +221,7 @@ void TfrmFolderGet::btnFilesClick()
         return;
     const QFileInfo info(chosen);
     if (info.isFile())
-        finish(withSeparator(QDir::toNativeSeparators(info.absolutePath())));
+        finish(files::withTrailingSeparator(info.absolutePath()));
     else if (info.isDir())
         finish(QDir::toNativeSeparators(chosen));
 }
@@ -235,13 +229,13 @@ void TfrmFolderGet::btnFilesClick()
 void TfrmFolderGet::edtFolderNameChange()
 {
     const QString text = m_edtFolderName->text();
-    m_btnCreate->setVisible(!text.isEmpty() && !locations::FolderTest::exists(text));
+    m_btnCreate->setVisible(!text.isEmpty() && !FolderTest::exists(text));
 }
 
 void TfrmFolderGet::btnCreateClick()
 {
     const QString folder = m_edtFolderName->text();
-    if (!locations::FolderTest::passes(folder))
+    if (!FolderTest::passes(folder))
         prompt().alert(QStringLiteral("Unable to create folder:\r\n") + folder,
                        QStringLiteral("Folder not available"), Buttons::Ok, Icon::Warning);
     edtFolderNameChange();
@@ -259,7 +253,7 @@ void TfrmFolderGet::btnSelectClick()
     }
     if (path.isEmpty())
         path = m_startFolder;
-    if (locations::FolderTest::isNetworkPath(path) || locations::FolderTest::exists(path)) {
+    if (FolderTest::isNetworkPath(path) || FolderTest::exists(path)) {
         finish(path);
         return;
     }
@@ -268,7 +262,7 @@ void TfrmFolderGet::btnSelectClick()
                        QStringLiteral("Folder does not exist"), Buttons::YesNo, Icon::Question);
     if (answer != Answer::Yes)
         return;
-    if (!locations::FolderTest::passes(path)) {
+    if (!FolderTest::passes(path)) {
         prompt().alert(QStringLiteral("Unable to create Folder:\r\n") + path, QStringLiteral("PROBLEM"),
                        Buttons::Ok, Icon::Warning);
         return;

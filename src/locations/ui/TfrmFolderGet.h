@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/SecondaryWindow.h"
+#include "base/ui/SecondaryWindow.h"
 
 #include <QString>
 

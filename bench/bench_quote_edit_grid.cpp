@@ -1,0 +1,166 @@
+// One cell edit of the quote grid over 100,000 quotes: the value posted through the posting
+// rules, the grid's rows, groups and footers brought up to date and the
+// grid painted, against a raw UPDATE of the same row with the sqlite3 library. Reports both
+// medians and their ratio (the goal: at most 2).
+//
+//   bench_quote_edit_grid [--quotes N] [--runs N]
+#include "BenchSupport.h"
+#include "base/Messages.h"
+#include "data/QuoteRules.h"
+#include "data/QuoteRulesContext.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
+#include "grid/QuoteEditor.h"
+#include "grid/QuoteViewState.h"
+#include "grid/ui/QuoteGrid.h"
+#include "grid/ui/QuoteGridContext.h"
+#include "grid/ui/QuoteGridMessages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace jov;
+
+namespace {
+
+struct BenchRules : QuoteRulesContext
+{
+    bool costFromSellAndMargin() const override { return false; }
+    bool bulkMode() const override { return true; }
+    int holidaysInUse(int, int) override { return 0; }
+    QString regionOf(const QString&) override { return QString(); }
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+bool fill(const QString& path, int quotes)
+{
+    const QString templ = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/JovInit.mdb");
+    sqlite3* db = bench::openTemplateCopy(templ, path);
+    if (!db)
+        return false;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO \"JobHeader\" (\"Project Name\", \"QuoteBranchRecd\", \"QuoteBranchRecdDate\", "
+        "\"WeekBranchRecd\", \"QFabCost\", \"QFabSell\", \"QWinStatus\") VALUES (?, "
+        "datetime('2014-01-01', ?), date('2014-01-01', ?) || ' 00:00:00', "
+        "date('2014-01-01', ?, 'weekday 0') || ' 00:00:00', ?, ?, 0)",
+        -1, &st, nullptr);
+    for (int i = 0; i < quotes; ++i) {
+        const QByteArray name = "Project " + QByteArray::number(i);
+        const QByteArray offset = "+" + QByteArray::number(i % 3000) + " days";
+        sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        for (int p = 2; p <= 4; ++p)
+            sqlite3_bind_text(st, p, offset.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(st, 5, 100 + i % 700);
+        sqlite3_bind_double(st, 6, 1000 + i % 900);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int quoteCount = 100000;
+    int runs = 21;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--quotes")
+            quoteCount = args[++i].toInt();
+        else if (args[i] == "--runs")
+            runs = args[++i].toInt();
+    }
+    QTemporaryDir temp;
+    const QString file = temp.filePath(QStringLiteral("JOV.mdb"));
+    if (!fill(file, quoteCount))
+        return 1;
+
+    Connection connection(QStringLiteral("bench"));
+    connection.setInfo(ConnectionInfo::sqliteFile(file));
+    connection.open();
+    Dataset quotes(&connection);
+    BenchRules rules;
+    QuoteRules::install(quotes, rules);
+
+    QuoteViewState state;
+    state.setFrom(QDate(1900, 1, 1));
+    state.setTo(QDate(2100, 1, 1));
+    state.setRecentLast(false);
+    QuoteGridContext context;
+    context.quotes = [&quotes] { return &quotes; };
+    context.connectionOpen = [&connection] { return connection.isOpen(); };
+    QuoteGrid grid;
+    grid.resize(1600, 1000);
+    grid.setDataset(&quotes);
+    grid.applyViewState(state);
+    grid.show();
+    QuoteGridMessages messages(grid, state, context);
+    messages.reopenWithStatement();
+    QWidget* viewport = grid.view().viewport();
+    QImage frame(viewport->size(), QImage::Format_RGB32);
+    viewport->render(&frame);
+
+    QuoteEditor editor(quotes);
+    const qint64 id = quotes.integer(0, quotes.keyField());
+    std::vector<double> posted, locateMs, postMs;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        editor.locate(id);
+        locateMs.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        quotes.edit();
+        quotes.setValue(QStringLiteral("QFabSell"), 2000.0 + run);
+        quotes.post();
+        postMs.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        viewport->render(&frame);
+        posted.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+    std::printf("of which: locating %.3f ms, up to posted %.3f ms\n", median(locateMs), median(postMs));
+    connection.close();
+
+    sqlite3* raw = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &raw);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw, "UPDATE \"JobHeader\" SET \"QFabSell\" = ? WHERE \"ID\" = ?", -1, &st, nullptr);
+    std::vector<double> rawMs;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        sqlite3_bind_double(st, 1, 3000.0 + run);
+        sqlite3_bind_int64(st, 2, id);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+        rawMs.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+
+    const double a = median(posted);
+    const double b = median(rawMs);
+    std::printf("quotes %d, runs %d\n", quotes.recordCount() > 0 ? quotes.recordCount() : quoteCount, runs);
+    std::printf("cell edit posted and shown  median %.3f ms\n", a);
+    std::printf("raw sqlite3 UPDATE          median %.3f ms\n", b);
+    std::printf("ratio                       %.1f (goal <= 2)\n", b > 0 ? a / b : 0.0);
+    return 0;
+}

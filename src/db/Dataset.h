@@ -1,0 +1,180 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/FieldInfo.h"
+
+#include <QByteArrayView>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace jov {
+
+class RowStore;
+
+// Rows of one statement held in memory in a compact row store (typed columns, texts once as
+// UTF-8, dates as day numbers), with a current row, a write-through edit buffer and a
+// before-post hook.
+//
+// Values: null is an invalid QVariant, distinct from 0 and "". Integers come as qint64,
+// reals as double, texts as QString, yes/no as bool, dates as QDateTime (wall time; local
+// time spec). setValue() on a date column also takes a QDate, an ISO text, or a number, which
+// is read as a day number (days from 30 December 1899 with the time as fraction).
+//
+// Writing: edit()/append() open the edit buffer; post() runs the before-post hook, then writes
+// the changed columns to the first table of the statement by its "ID" column (or, when the
+// statement has no "ID" column, by the original values of every column). An update or delete
+// that touches no row throws ErrorKind::RowNotLocated. A new row is read back after its
+// insert (its "ID" and the table's defaults) and joins the rows at the end.
+//
+// Moving to another row, append(), requery() and refresh() post a pending edit first.
+// The dataset's objectName() names it in errors ("adsJob: Field 'X' not found.").
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit Dataset(Connection* connection = nullptr, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    void setConnection(Connection* connection); // closes the dataset
+    Connection* connection() const { return m_connection; }
+    void setStatement(const QString& sql, const QVariantList& params = {}); // closes the dataset
+    const QString& statement() const { return m_sql; }
+    const QVariantList& parameters() const { return m_params; }
+
+    void open();  // throws jov::Error; stays closed on failure; does nothing when open
+    void close(); // drops a pending edit
+    bool isOpen() const { return m_state != State::Inactive; }
+    void requery(); // runs the statement again and moves to the first row
+    void refresh(); // runs it again and keeps the current row (by "ID") where it still exists
+
+    // Navigation over the rows in statement order.
+    int recordCount() const;
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool atEnd() const { return m_eof; }     // next() ran past the last row, last(), or no rows
+    bool atStart() const { return m_bof; }   // prior() ran before the first row, first(), or no rows
+    int currentRow() const { return m_row; } // -1 when empty
+    void setCurrentRow(int row);
+
+    // Moves to the first row whose columns (one name, or several separated by ";") equal the
+    // values; texts optionally without regard to case; numbers compare by value (1 == 1.0),
+    // dates by their day number. Returns false and stays put if none.
+    bool locate(const QString& columns, const QVariantList& values, bool caseInsensitive = false);
+    bool locate(const QString& column, const QVariant& value, bool caseInsensitive = false)
+    {
+        return locate(column, QVariantList{value}, caseInsensitive);
+    }
+
+    // Columns.
+    int fieldCount() const;
+    QString fieldName(int field) const;
+    int fieldIndex(const QString& name) const; // without regard to case; -1 when missing
+    FieldKind fieldKind(int field) const;
+    bool canModify(int field) const;
+    QStringList fieldNames() const;
+    const FieldInfo& fieldInfo(int field) const;
+    int keyField() const { return m_keyField; } // the "ID" column; -1 when the statement has none
+
+    // The current row (or the edit buffer while editing). Reading a column that does not
+    // exist throws ErrorKind::MissingObject.
+    QVariant value(const QString& name) const;
+    QVariant value(int field) const;
+    bool isNull(const QString& name) const;
+    void setValue(const QString& name, const QVariant& value); // needs Edit or Insert
+    void setValue(int field, const QVariant& value);
+
+    // Fast typed reads of any row, for the grid and the totals (no QVariant per value); row and
+    // field must exist, nothing is checked. They read the stored rows, never the edit buffer.
+    bool isNull(int row, int field) const;
+    double number(int row, int field) const;    // null and texts that are no number: 0
+    qint64 integer(int row, int field) const;   // null: 0; reals rounded
+    double dayNumber(int row, int field) const; // null: jov::days::kEmptyDate
+    QString text(int row, int field) const;     // null: ""; dates as "YYYY-MM-DD HH:MM:SS"
+    bool boolean(int row, int field) const;     // null: false
+    // The stored UTF-8 of a text value without copying (empty for other values); valid until
+    // the rows change.
+    QByteArrayView utf8(int row, int field) const;
+    QVariant valueAt(int row, int field) const;
+
+    // Writing.
+    void edit(); // on an empty dataset: append()
+    void append();
+    void post(); // a hook or write failure keeps the edit open
+    void cancel();
+    void remove(); // deletes the current row in the database and in memory
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+
+    // The hook sees the row being posted (through value/setValue) and may change it.
+    using BeforePost = std::function<void(Dataset&)>;
+    void setBeforePost(BeforePost hook) { m_beforePost = std::move(hook); }
+    const BeforePost& beforePost() const { return m_beforePost; }
+    bool isPosting() const { return m_posting; }
+
+    // While controls are disabled, change signals are held back; enabling sends one reset.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // The table written by post() and remove() (the first table after FROM).
+    const QString& baseTable() const { return m_baseTable; }
+
+Q_SIGNALS:
+    void reset();             // opened, closed, requeried
+    void rowChanged(int row); // a posted edit
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void currentRowChanged(int row);
+
+private:
+    void load(bool keepRow);
+    void reload(bool keepRow); // opens a closed dataset, else posts a pending edit and loads
+    void emitReset();
+    void emitRowSignal(void (Dataset::*signal)(int), int row);
+    void moveTo(int row);
+    void checkBrowseMode();
+    int requireField(const QString& name) const;
+    void requireEditing() const;
+    void requireWritable() const;
+    QVariant storedValue(int row, int field) const; // internal form
+    int tagAt(int row, int field) const;            // RowStore's tag; null without rows
+    QVariant normalized(int field, const QVariant& value) const;
+    QVariant external(int field, const QVariant& internal) const;
+    QVariant bindable(int field, const QVariant& internal) const;
+    void storeInternal(int row, int field, const QVariant& internal);
+    QString whereOfRow(int row, QVariantList* params) const;
+    void writeUpdate();
+    void writeInsert();
+    QString missingFieldText(const QString& name) const;
+
+    Connection* m_connection = nullptr;
+    QString m_sql;
+    QVariantList m_params;
+    QString m_baseTable;
+    QString m_writeTable; // the base table as the database spells it
+    std::vector<FieldInfo> m_fields;
+    std::unique_ptr<RowStore> m_store;
+    State m_state = State::Inactive;
+    int m_row = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    int m_keyField = -1;
+    QVariantList m_buffer;       // edit buffer, one value per field (internal form)
+    std::vector<bool> m_changed; // fields written since edit()/append()
+    BeforePost m_beforePost;
+    bool m_posting = false;
+    int m_disableCount = 0;
+    bool m_pendingReset = false;
+};
+
+} // namespace jov

@@ -1,0 +1,102 @@
+// The quote grid in the main window: it takes the central area over the data module's quotes,
+// its controls stand in the header bar, and the view options reach the user's settings file
+// when the window closes.
+#include "app/ui/MainDataWiring.h"
+#include "app/ui/QuoteGridWiring.h"
+#include "app/ui/TfrmMain.h"
+#include "data/ModDB.h"
+#include "grid/quote_test_source.h"
+#include "grid/ui/QuoteGrid.h"
+#include "grid/ui/QuoteGridController.h"
+#include "grid/ui/QuoteHeaderControls.h"
+#include "grid/ui/ViewOptionsPanel.h"
+#include "support/DbFixture.h"
+#include "support/EventWait.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace jov;
+using jov::test::waitUntil;
+
+namespace {
+
+int recordsShown(const QuoteGrid& g)
+{
+    int n = 0;
+    for (const GridPlanEntry& e : g.view().plan().entries())
+        n += e.kind == GridEntryKind::Record;
+    return n;
+}
+
+} // namespace
+
+TEST(QuoteGridWindow, ShowsTheLocationsQuotesAndKeepsTheViewOptions)
+{
+    QTemporaryDir programDir;
+    QTemporaryDir configDir;
+    const QString program = QDir(programDir.path()).absolutePath() + "/";
+    for (const char* f : {"LocationsInit.mdb", "Holidays.mdb", "Accounts.mdb", "JovInit.mdb"})
+        test::copyInstallationFile(f, program + f);
+    test::copyInstallationFile("LocationsInit.mdb", program + "Locations.mdb");
+    auto file = test::ScratchDatabase::sqliteCopy();
+    {
+        Connection list;
+        list.setInfo(ConnectionInfo::sqliteFile(program + "Locations.mdb"));
+        list.open();
+        list.execute("INSERT INTO \"Branches\" (\"Warehouse\", \"Name\", \"Folder\", \"SortOrder\") "
+                     "VALUES ('0101', 'North', ?, 1)",
+                     {QDir(file->folder()).absolutePath() + "/"});
+        quotetest::insert(*file->connect(), quotetest::sampleQuotes());
+        QSettings s(configDir.path() + "/JOV.ini", QSettings::IniFormat);
+        s.setValue("Settings/UserName", "Ann");
+        s.setValue("Settings/UserPhone", "555-0100");
+        s.setValue("Settings/Warehouse", "0101");
+        s.setValue("Settings/LocationsFolderPath", program);
+        s.setValue("Settings/EditFromDate", "2014-03-01");
+        s.setValue("Settings/EditToDate", "2014-03-31");
+        s.setValue("Settings/RecentLastWeek", 0);
+    }
+    test::ScriptedPrompt prompts;
+    test::RecordingProgress progressWindow;
+
+    TModDB module;
+    MainWindowContext ctx;
+    ctx.startup = StartupInfo::detect(program, {}, program + "data", "1.0.0.0");
+    ctx.settingsPath = configDir.path() + "/JOV.ini";
+    auto window = std::make_unique<TfrmMain>(std::move(ctx));
+    MainDataWiring data(module, *window);
+    QuoteGridWiring wiring(module, *window, data);
+    EXPECT_EQ(window->centralWidget(), wiring.grid());
+    EXPECT_EQ(wiring.header()->parentWidget(), window->headerBar());
+    window->resize(1200, 700);
+    window->show();
+
+    ASSERT_TRUE(waitUntil([&] { return recordsShown(*wiring.grid()) == 10; }))
+        << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(wiring.grid()->view().emptyText(), "No data available within the specified dates.");
+    EXPECT_EQ(wiring.grid()->view().plan().groupText(0), "Week Quote Received : 3/17 through 3/23/2014");
+    // The focused quote is the dataset's current one, where the window's commands look.
+    const qint64 focused = wiring.grid()->view().focusedKey();
+    EXPECT_EQ(module.adsJob.value("ID").toLongLong(), focused);
+
+    // A change in the panel requeries through the window's own messages.
+    wiring.controller().panel().box(ViewOption::IncludeUnassigned)->click();
+    wiring.controller().panel().box(ViewOption::IncludeCancelled)->click();
+    ASSERT_TRUE(waitUntil([&] { return recordsShown(*wiring.grid()) == 9; }));
+    wiring.header()->chkRecentLast->click();
+
+    window->close();
+    QSettings saved(configDir.path() + "/JOV.ini", QSettings::IniFormat);
+    EXPECT_EQ(saved.value("Settings/IncludeCancelled").toInt(), 0);
+    EXPECT_EQ(saved.value("Settings/IncludeUnassigned").toInt(), 0);
+    EXPECT_EQ(saved.value("Settings/RecentLastWeek").toInt(), 1);
+    EXPECT_EQ(saved.value("Settings/EditFromDate").toString(), "2014-03-01");
+}

@@ -1,0 +1,54 @@
+#include "base/DayNumber.h"
+
+#include <gtest/gtest.h>
+
+using namespace jov;
+
+TEST(DayNumber, StorageTextReadsTheFormsOtherProgramsWrite)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        const char* canonical;
+    };
+    const Case cases[] = {
+        {"2014-01-01 00:00:00", true, "2014-01-01 00:00:00"},
+        {"2014-01-01", true, "2014-01-01 00:00:00"},
+        {"2024-02-29T13:45:10", true, "2024-02-29 13:45:10"},
+        {"2024-02-29 13:45", true, "2024-02-29 13:45:00"},
+        {"2024-02-29 13:45:10.500", true, "2024-02-29 13:45:11"},
+        {"1899-12-30 06:00:00", true, "1899-12-30 06:00:00"},
+        {"1850-06-01 00:00:00", true, "1850-06-01 00:00:00"},
+        {"2024-13-01", false, ""},
+        {"2024-01-01 25:00:00", false, ""},
+        {"2024-01-01 10:3", false, ""},
+        {"2024-01-01 10:30:0", false, ""},
+        {"01/15/2014", false, ""},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        double d = 0;
+        ASSERT_EQ(days::parseStorageText(QString::fromLatin1(c.text), &d), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(days::toStorageText(d), QString::fromLatin1(c.canonical)) << c.text;
+        }
+    }
+    double d = 0;
+    ASSERT_TRUE(days::parseStorageText(QStringLiteral("2014-01-01"), &d));
+    EXPECT_EQ(d, 41640.0);
+}
+
+// 2:30 on the morning clocks go forward has no local time; it must still keep its text and
+// its date and time (the tests run in America/New_York).
+TEST(DayNumber, WallTimeInTheSkippedHourSurvives)
+{
+    double d = 0;
+    ASSERT_TRUE(days::parseStorageText(QStringLiteral("2024-03-10 02:30:00"), &d));
+    EXPECT_EQ(days::toStorageText(d), QStringLiteral("2024-03-10 02:30:00"));
+    const QDateTime dt = days::toDateTime(d);
+    ASSERT_TRUE(dt.isValid());
+    EXPECT_EQ(dt.date(), QDate(2024, 3, 10));
+    EXPECT_EQ(dt.time(), QTime(2, 30));
+    EXPECT_EQ(days::fromDateTime(dt), d);
+}
