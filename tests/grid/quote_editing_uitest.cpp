@@ -38,6 +38,9 @@ struct EditingFixture : jov::test::QuoteGridFixture
         h.connectionOpen = [this] { return db->isOpen(); };
         editing->setHooks(h);
         editing->registerOn(target.dispatcher);
+        // The main window's change detection counts each change the editing reports.
+        target.dispatcher.setHandler(msg::CountChange,
+                                     [this](const MessageEvent&) { ChangeCounter::increment(*db); });
         editing->setRights(QuoteEditRights(true, false, false, false, false), false);
         start();
     }

@@ -28,6 +28,7 @@ void QuoteEditSession::addOptions(QCommandLineParser& parser)
     parser.addOption(
         {QStringLiteral("cost-from-sell-and-margin"),
          QStringLiteral("Derive costs from sell and margin (default: margins from cost and sell).")});
+    CtlDatabaseTarget::addOptions(parser);
 }
 
 bool QuoteEditSession::readOptions(const QCommandLineParser& parser, QString* error)
@@ -46,6 +47,7 @@ bool QuoteEditSession::readOptions(const QCommandLineParser& parser, QString* er
             return false;
         }
     }
+    m_target.read(parser);
     m_costFromSell = parser.isSet(QStringLiteral("cost-from-sell-and-margin"));
     m_unrestricted = parser.isSet(QStringLiteral("admin"));
     m_rights = m_unrestricted ? QuoteEditRights::unrestricted(m_costFromSell)
@@ -99,11 +101,11 @@ bool QuoteEditSession::open(const QString& file, const QString& where, const QVa
     m_context = std::make_unique<QuoteRulesContextDb>(m_holidays, m_branches);
     m_context->setCostFromSellAndMargin(m_costFromSell);
 
-    if (!QFileInfo::exists(file)) {
+    if (!m_target.isServer() && !QFileInfo::exists(file)) {
         env.err << "jovctl " << command << ": " << file << " does not exist." << Qt::endl;
         return false;
     }
-    m_quoteFile.setInfo(ConnectionInfo::sqliteFile(file));
+    m_quoteFile.setInfo(m_target.info(file));
     m_quoteFile.open();
     // The quotes are read inside the transaction that writes them: another process changing
     // the same quote waits, and the rules derive from what is stored when this one writes.

@@ -2,6 +2,7 @@
 
 #include "app/ctl/CtlCommand.h"
 #include "app/ctl/CtlCommandLine.h"
+#include "app/ctl/CtlDatabaseTarget.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
 #include "grid/QuoteEditRights.h"
@@ -64,6 +65,7 @@ private:
     QString m_user;
     bool m_costFromSell = false;
     bool m_unrestricted = false;
+    CtlDatabaseTarget m_target;
     int m_changes = 0;
     Connection m_holidaysFile{QStringLiteral("holidays")};
     Connection m_locationsFile{QStringLiteral("locations")};

@@ -313,6 +313,8 @@ void MainDataWiring::openDatabaseSelection()
 void MainDataWiring::clearExitIndicators()
 {
     m_window.pleaseExitLabel()->hide();
+    if (exitIndicatorsClearedHook)
+        exitIndicatorsClearedHook();
 }
 
 void MainDataWiring::setSuspended(bool on)

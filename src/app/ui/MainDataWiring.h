@@ -30,6 +30,8 @@ public:
     // The grid's work that arrives with the grid (empty: nothing to do).
     std::function<void()> restoreStartupViewHook;
     std::function<void(const QStringList&)> percentCaptionsHook;
+    // The exit and leave-on requests cleared with their labels (a quote file opened).
+    std::function<void()> exitIndicatorsClearedHook;
 
     // The quote grid (the program start attaches it): where the empty text, the focus and
     // the money columns' width go.

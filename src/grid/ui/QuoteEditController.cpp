@@ -4,7 +4,6 @@
 #include "base/MessageDispatcher.h"
 #include "base/Messages.h"
 #include "base/Prompt.h"
-#include "data/ChangeCounter.h"
 #include "data/Schema.h"
 #include "db/Dataset.h"
 #include "grid/QuoteAddPlan.h"
@@ -222,9 +221,9 @@ bool QuoteEditController::commitCell(int row, int column, const QVariant& value)
 
 const std::vector<int>& QuoteEditController::numbers()
 {
-    static const std::vector<int> list{msg::PostPending,       msg::OpenNotes,    msg::SaveNotes,
-                                       msg::SetDaywork,        msg::SetWinStatus, msg::WinBidFromDifferential,
-                                       msg::WinBidFromPercent, msg::CountChange};
+    static const std::vector<int> list{msg::PostPending,      msg::OpenNotes,    msg::SaveNotes,
+                                       msg::SetDaywork,       msg::SetWinStatus, msg::WinBidFromDifferential,
+                                       msg::WinBidFromPercent};
     return list;
 }
 
@@ -239,7 +238,6 @@ void QuoteEditController::registerOn(MessageDispatcher& d)
     d.setHandler(msg::WinBidFromDifferential,
                  [this](const MessageEvent& m) { recomputeFromDifferential(m.wParam()); });
     d.setHandler(msg::WinBidFromPercent, [this](const MessageEvent& m) { recomputeFromPercent(m.wParam()); });
-    d.setHandler(msg::CountChange, [this](const MessageEvent&) { countChange(); });
 }
 
 // ---- messages -------------------------------------------------------------------------------
@@ -294,16 +292,6 @@ void QuoteEditController::recomputeFromPercent(qint64 id)
 {
     if (QuoteEditor* ed = editor())
         ed->recomputeFromPercent(id);
-}
-
-void QuoteEditController::countChange()
-{
-    Dataset* ds = m_grid.dataset();
-    if (!ds || !ds->connection() || !ds->connection()->isOpen())
-        return;
-    const qint64 value = ChangeCounter::increment(*ds->connection());
-    if (m_hooks.changeCounted)
-        m_hooks.changeCounted(value);
 }
 
 // ---- notes ------------------------------------------------------------------------------------

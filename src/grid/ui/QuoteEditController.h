@@ -38,12 +38,11 @@ public:
         std::function<QString()> location;          // the current location's code
         std::function<QStringList()> locationCodes; // the "Whse" list
         std::function<bool()> connectionOpen;
-        std::function<void()> reconnect;           // the connection is closed: reload the location
-        std::function<void()> refreshData;         // change detection's refresh before a Ctrl+R requery
-        std::function<void(qint64)> changeCounted; // the shared counter after this user's post
-        std::function<void()> accounts;            // "Account selection"
-        std::function<void()> details;             // "JOV details"
-        std::function<void()> transferToXls;       // "Transfer to XLS"
+        std::function<void()> reconnect;     // the connection is closed: reload the location
+        std::function<void()> refreshData;   // change detection's refresh before a Ctrl+R requery
+        std::function<void()> accounts;      // "Account selection"
+        std::function<void()> details;       // "JOV details"
+        std::function<void()> transferToXls; // "Transfer to XLS"
     };
 
     QuoteEditController(QuoteGrid& grid, QuoteGridController& view, QWidget* window,
@@ -81,7 +80,6 @@ public:
     void setWinStatus(qint64 id, int code);
     void recomputeFromDifferential(qint64 id);
     void recomputeFromPercent(qint64 id);
-    void countChange();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,121 @@
+// The main window sharing a quote file with another user: the change poll reloads without
+// touching an edit in progress and keeps the focused quote, "Force.Off" closes the file and
+// its removal opens it again, and the exit request reaches the system row.
+#include "app/ui/MainDataWiring.h"
+#include "app/ui/MultiUserWiring.h"
+#include "app/ui/QuoteGridWiring.h"
+#include "app/ui/TfrmMain.h"
+#include "base/ui/SecondaryWindow.h"
+#include "data/ModDB.h"
+#include "grid/ui/QuoteGrid.h"
+#include "multiuser/SuspensionMarker.h"
+#include "support/DbFixture.h"
+#include "support/EventWait.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace jov;
+
+using jov::test::waitUntil;
+
+TEST(MultiUserWindow, FollowsAnotherUserAndTheMaintenanceMarker)
+{
+    QTemporaryDir programDir, configDir;
+    const QString program = QDir(programDir.path()).absolutePath() + "/";
+    for (const char* f : {"LocationsInit.mdb", "Holidays.mdb", "Accounts.mdb", "JovInit.mdb"})
+        test::copyInstallationFile(f, program + f);
+    test::copyInstallationFile("LocationsInit.mdb", program + "Locations.mdb");
+    auto file = test::ScratchDatabase::sqliteCopy();
+    auto other = file->connect(QStringLiteral("other user"));
+    {
+        Connection list;
+        list.setInfo(ConnectionInfo::sqliteFile(program + "Locations.mdb"));
+        list.open();
+        list.execute("INSERT INTO \"Branches\" (\"Warehouse\", \"Name\", \"Folder\", \"SortOrder\") "
+                     "VALUES ('0101', 'North', ?, 1)",
+                     {QDir(file->folder()).absolutePath() + "/"});
+        for (const char* name : {"Alpha", "Bravo", "Charlie"})
+            other->execute("INSERT INTO \"JobHeader\" (\"Project Name\", \"Warehouse\") VALUES (?, '0101')",
+                           {name});
+        QSettings s(configDir.path() + "/JOV.ini", QSettings::IniFormat);
+        s.setValue("Settings/UserName", "Ann");
+        s.setValue("Settings/UserPhone", "555-0100");
+        s.setValue("Settings/Warehouse", "0101");
+        s.setValue("Settings/LocationsFolderPath", program);
+    }
+    test::ScriptedPrompt prompts;
+    test::RecordingProgress progressWindow;
+
+    TModDB module;
+    MainWindowContext ctx;
+    ctx.startup = StartupInfo::detect(program, {}, program + "data", "1.0.0.0");
+    ctx.settingsPath = configDir.path() + "/JOV.ini";
+    auto window = std::make_unique<TfrmMain>(std::move(ctx));
+    MainDataWiring data(module, *window);
+    QuoteGridWiring grid(module, *window, data);
+    MultiUserWiring multiUser(module, *window, data, nullptr);
+    window->resize(1200, 700);
+    window->show();
+    ASSERT_TRUE(waitUntil([&] { return module.quotesOpen() && module.adsJob.recordCount() == 3; }))
+        << prompts.texts().join(" | ").toStdString();
+    ASSERT_TRUE(module.adsJob.locate(QStringLiteral("Project Name"), QStringLiteral("Bravo")));
+    const qint64 focused = module.adsJob.value("ID").toLongLong();
+
+    // Another user adds a quote and counts it.
+    other->execute("INSERT INTO \"JobHeader\" (\"Project Name\", \"Warehouse\") VALUES ('Delta', '0101')");
+    other->execute("UPDATE \"System\" SET \"ChangeCnt\" = \"ChangeCnt\" + 1");
+
+    // An edit in progress is never interrupted by the poll.
+    module.adsJob.edit();
+    module.adsJob.setValue(QStringLiteral("Project Name"), QStringLiteral("Bravo typed"));
+    multiUser.changeTick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(module.adsJob.state(), Dataset::State::Edit);
+    EXPECT_EQ(module.adsJob.value("Project Name").toString(), "Bravo typed");
+    EXPECT_EQ(module.adsJob.recordCount(), 3);
+    module.adsJob.cancel();
+
+    multiUser.changeTick();
+    ASSERT_TRUE(waitUntil([&] { return module.adsJob.recordCount() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return module.adsJob.value("ID").toLongLong() == focused; }))
+        << "the focused quote stays focused";
+    EXPECT_EQ(multiUser.watcher().localCount(),
+              other->scalar("SELECT \"ChangeCnt\" FROM \"System\"").toLongLong());
+
+    // The maintenance marker closes the open administration windows and the file until it
+    // is gone; the closing window asks for the file to close.
+    SecondaryWindow users(window.get(), QStringLiteral("Users"), QStringLiteral("Users"));
+    users.show();
+    ASSERT_TRUE(SuspensionMarker::create(file->folder()));
+    multiUser.requestTick();
+    EXPECT_TRUE(users.forcedShutdown());
+    EXPECT_TRUE(waitUntil([&] { return !users.isVisible(); }, 3000)) << "closed at its next check";
+    ASSERT_TRUE(waitUntil([&] { return !module.jobOpen(); }));
+    EXPECT_EQ(grid.grid()->view().emptyText(), "Data is currently unavailable due to maintenance");
+    EXPECT_TRUE(window->timers().RequestTimer->isActive());
+    EXPECT_FALSE(window->timers().ChangeCntTimer->isActive());
+    multiUser.requestTick();
+    EXPECT_FALSE(module.jobOpen());
+    SuspensionMarker::remove(file->folder());
+    multiUser.requestTick();
+    ASSERT_TRUE(waitUntil([&] { return module.quotesOpen() && module.adsJob.recordCount() == 4; }));
+
+    // The exit request is written and shown; without the system row it does not stick.
+    multiUser.exitRequestItem()->setChecked(true);
+    multiUser.requestToggled(ExitRequests::Flag::ExitRequest, true);
+    EXPECT_TRUE(other->scalar("SELECT \"ExitRequest\" FROM \"System\"").toBool());
+    EXPECT_FALSE(window->pleaseExitLabel()->isHidden());
+    module.adsSystem.close();
+    multiUser.leaveOnItem()->setChecked(true);
+    multiUser.requestToggled(ExitRequests::Flag::LeaveOn, true);
+    EXPECT_FALSE(multiUser.leaveOnItem()->isChecked());
+    EXPECT_TRUE(multiUser.leaveOnLabel()->isHidden());
+    window->close();
+}
