@@ -10,7 +10,6 @@
 #include "base/UncaughtErrors.h"
 #include "base/UserIdentity.h"
 #include "base/ui/ProgressWindow.h"
-#include "data/LoadRetry.h"
 #include "locations/LocationButtons.h"
 #include "locations/LocationSelection.h"
 #include "data/ModDB.h"
@@ -164,7 +163,7 @@ void MainDataWiring::wireHooks()
     h.openDatabaseSelection = [this] { m_commands->databaseSelection(); };
     h.postPendingEdit = [this] { postPendingEdit(); };
     h.refresh = [this] { refresh(); };
-    h.requestPoll = [this] { retryLocationLoad(m_db.state); };
+    // The request poll (and with it the retry of a failed load) is the multi-user wiring's.
 }
 
 void MainDataWiring::wireMessages()

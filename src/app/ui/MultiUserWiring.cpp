@@ -5,9 +5,11 @@
 #include "app/ui/TfrmMain.h"
 #include "base/MessageDispatcher.h"
 #include "base/Messages.h"
+#include "base/Prompt.h"
 #include "base/ui/ProgressWindow.h"
 #include "base/ui/SecondaryWindow.h"
 #include "data/ChangeCounter.h"
+#include "data/LoadRetry.h"
 #include "data/ModDB.h"
 #include "multiuser/OutsideChangePass.h"
 
@@ -98,6 +100,8 @@ MultiUserWiring::~MultiUserWiring()
 
 void MultiUserWiring::changeTick()
 {
+    // A poll is background work: only the connection-loss rules may show a box.
+    SuppressErrorBoxes background;
     QTimer* timer = m_window.timers().ChangeCntTimer;
     timer->stop();
     m_watcher.check();
@@ -254,6 +258,7 @@ bool MultiUserWiring::eventFilter(QObject* watched, QEvent* event)
 
 void MultiUserWiring::requestTick()
 {
+    SuppressErrorBoxes background;
     RequestPollState s;
     s.closing = m_window.isClosing();
     const Dataset::State st = m_db.adsJob.state();
@@ -293,7 +298,7 @@ void MultiUserWiring::requestTick()
         }
     }
     if (steps.retryLoad)
-        postMessage(msg::LoadLocation);
+        retryLocationLoad(m_db.state);
     for (int i = 0; i < m_db.cache.size(); ++i) {
         LocationCacheEntry& e = m_db.cache.at(i);
         if (e.connection.get() != m_db.aconJob() && !e.sqlServer && e.connection && e.connection->isOpen() &&
