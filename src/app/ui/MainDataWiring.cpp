@@ -72,6 +72,7 @@ MainDataWiring::~MainDataWiring()
     h.reRegisterUser = {};
     h.sqlServerMode = {};
     h.openDatabaseSelection = {};
+    h.databaseVersion = {};
     h.postPendingEdit = {};
     h.refresh = {};
     for (int m : {msg::DatabaseSelection, msg::LocationButtons, msg::Requery})
@@ -120,6 +121,7 @@ void MainDataWiring::wireHooks()
     h.openDatabaseSelection = [this] { m_commands->databaseSelection(); };
     h.postPendingEdit = [this] { postPendingEdit(); };
     h.refresh = [this] { refresh(); };
+    h.databaseVersion = [this] { return m_db.jobOpen() ? m_db.state.databaseVersion : QString(); };
 }
 
 void MainDataWiring::wireMessages()
