@@ -209,8 +209,8 @@ void Connection::openSqlite()
         if (!m_info.readOnly) {
             // Writing needs the file and, for the journal beside it, its folder.
             const QFileInfo file(path);
-            if (sqlite3_db_readonly(m_sqlite, "main") == 1 || !FileAccess::writable(file.absoluteFilePath()) ||
-                !FileAccess::writable(file.absolutePath()))
+            if (sqlite3_db_readonly(m_sqlite, "main") == 1 ||
+                !FileAccess::writable(file.absoluteFilePath()) || !FileAccess::writable(file.absolutePath()))
                 throw Error(ErrorKind::DiskOrNetwork,
                             QStringLiteral("%1: the file cannot be opened for writing.")
                                 .arg(QDir::toNativeSeparators(path)));

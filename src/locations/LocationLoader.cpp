@@ -349,8 +349,8 @@ LocationLoader::Next LocationLoader::connectJet()
         if (Connection::isLegacyAccessFile(path)) {
             // No repair makes it a quote file: say what it is and ask nothing.
             m_entry->code = LocationCache::kIgnore;
-            prompt().alert(Connection::legacyAccessText(path), QStringLiteral("Problem loading for ") + m_code,
-                           Buttons::Ok, Icon::Warning);
+            prompt().alert(Connection::legacyAccessText(path),
+                           QStringLiteral("Problem loading for ") + m_code, Buttons::Ok, Icon::Warning);
         } else if (files::exists(m_folder)) {
             Connection test(QStringLiteral("aconTest"));
             test.setInfo(ConnectionInfo::sqliteFile(path, true));

@@ -55,8 +55,8 @@ void LocationSelection::beforeSelection(LocationHost& host)
 
 QString LocationSelection::branchesStatement(const Dialect& dialect)
 {
-    return QStringLiteral("SELECT * FROM \"Branches\" WHERE NOT ") + dialect.isTrue(Dialect::quote("Satellite")) +
-           QStringLiteral(" ORDER BY \"Warehouse\"");
+    return QStringLiteral("SELECT * FROM \"Branches\" WHERE NOT ") +
+           dialect.isTrue(Dialect::quote("Satellite")) + QStringLiteral(" ORDER BY \"Warehouse\"");
 }
 
 void LocationSelection::afterSelection(TModDB& db, LocationHost& host, const QString& code)

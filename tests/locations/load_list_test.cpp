@@ -1,10 +1,10 @@
 // Opening the locations list and reference files, the passcode of server locations, the
 // location buttons and the title.
 #include "load_fixture.h"
-#include "support/InjectedFailures.h"
 #include "locations/LocationButtons.h"
 #include "locations/LocationPasscode.h"
 #include "locations/LocationTitle.h"
+#include "support/InjectedFailures.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QFile>
