@@ -8,7 +8,8 @@ namespace jov {
 // "JOV_ExeUsers.ini": who runs the program from one program folder. Section "Users", one
 // value per user name: "*Active*  " + phone (+ ", " + e-mail) while running, "Exited" after.
 // The caller passes the folder (the program folder when writable, else the user's data
-// folder). Writes that fail are ignored: the file is only a courtesy list for updates.
+// folder). Each write locks the file for its read-modify-write and writes nothing when an
+// existing file could not be read; names are stored escaped. A failed write returns false.
 class ExeUsersFile
 {
 public:
@@ -19,8 +20,8 @@ public:
 
     QString path() const { return m_path; }
 
-    void writeActive(const QString& userName, const QString& phone, const QString& email);
-    void writeExited(const QString& userName);
+    bool writeActive(const QString& userName, const QString& phone, const QString& email);
+    bool writeExited(const QString& userName);
 
     // Values that contain "*Active*", this user's own included.
     int activeCount() const;
@@ -28,7 +29,7 @@ public:
     QStringList otherActiveUsers(const QString& userName) const;
 
 private:
-    void write(const QString& userName, const QString& value);
+    bool write(const QString& userName, const QString& value);
 
     QString m_path;
 };

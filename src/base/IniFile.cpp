@@ -1,5 +1,7 @@
 #include "base/IniFile.h"
 
+#include "base/FileAccess.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
@@ -10,7 +12,7 @@ bool IniFile::load()
 {
     m_sections.clear();
     QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (FileAccess::failing(FileAccess::Op::Read, m_path) || !f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = f.readAll();
     parse(QString::fromUtf8(bytes));
@@ -72,7 +74,7 @@ QString IniFile::toText() const
 bool IniFile::save() const
 {
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (FileAccess::failing(FileAccess::Op::Write, m_path) || !f.open(QIODevice::WriteOnly))
         return false;
     f.write(toText().toUtf8());
     return f.commit();

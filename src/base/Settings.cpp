@@ -1,8 +1,11 @@
 #include "base/Settings.h"
 
 #include "base/Clock.h"
+#include "base/FileAccess.h"
 #include "base/PasswordHash.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace jov {
@@ -321,9 +324,19 @@ bool Settings::load()
 {
     m_values.clear();
     m_passcodes.clear();
-    QSettings store(m_path, QSettings::IniFormat);
-    if (store.status() != QSettings::NoError)
+    m_readUnclean = false;
+    const bool present = QFileInfo::exists(m_path);
+    if (present && !FileAccess::readable(m_path)) {
+        m_readUnclean = true;
         return false;
+    }
+    QSettings store(m_path, QSettings::IniFormat);
+    if (store.status() == QSettings::AccessError) {
+        m_readUnclean = present;
+        return false;
+    }
+    // A line it cannot parse leaves the rest readable: read what there is.
+    m_readUnclean = store.status() != QSettings::NoError;
 
     // Without a custom mail server its values are not read: the company host applies.
     QVariant useCustom;
@@ -354,11 +367,25 @@ bool Settings::load()
     if (boolean(Key::FixUndetermined) && integer(Key::ColorUndetermined) == kOldUndeterminedColour)
         m_values[Key::ColorUndetermined] = kUndeterminedColour;
     m_values[Key::FixUndetermined] = false;
+    return !m_readUnclean;
+}
+
+bool Settings::keepUnreadFile()
+{
+    if (!m_readUnclean || !QFileInfo(m_path).isFile())
+        return true;
+    const QString backup = backupPath();
+    QFile::remove(backup);
+    if (FileAccess::failing(FileAccess::Op::Create, backup) || !QFile::copy(m_path, backup))
+        return false;
+    m_readUnclean = false;
     return true;
 }
 
 bool Settings::save()
 {
+    if (!keepUnreadFile() || FileAccess::failing(FileAccess::Op::Write, m_path))
+        return false;
     QSettings store(m_path, QSettings::IniFormat);
     for (const Entry& e : table()) {
         if (e.key == Key::LastPurgeDate)
@@ -375,6 +402,8 @@ bool Settings::save()
 
 bool Settings::saveOne(Key key)
 {
+    if (!keepUnreadFile() || FileAccess::failing(FileAccess::Op::Write, m_path))
+        return false;
     QSettings store(m_path, QSettings::IniFormat);
     const Entry& e = entry(key);
     store.setValue(storageKey(e), toStored(e.type, value(key)));
@@ -393,6 +422,8 @@ bool Settings::rememberPasscode(const QString& locationCode, const QString& pass
     const QString code = locationCode.trimmed().toUpper();
     const QString hash = PasswordHash::make(passcode.toLower());
     m_passcodes[code] = hash;
+    if (!keepUnreadFile() || FileAccess::failing(FileAccess::Op::Write, m_path))
+        return false;
     QSettings store(m_path, QSettings::IniFormat);
     store.setValue(kPasscodeSection + QLatin1Char('/') + code, hash);
     store.sync();

@@ -69,11 +69,12 @@ class Settings
 public:
     Settings(const QString& iniPath, const SettingsContext& context);
 
-    // Reads every value; returns false when the store could not be read (the defaults then
-    // apply to what was not read). Runs the one-time FixUndetermined repair.
+    // Reads every value it can; returns false when the store could not be read cleanly (the
+    // defaults then apply to what was not read). Runs the one-time FixUndetermined repair.
     bool load();
     // Writes every value except LastPurgeDate (written by the purge itself through
-    // saveOne()). Returns false when the store could not be written.
+    // saveOne()). Returns false when the store could not be written. A file that was not read
+    // cleanly is first kept beside it as backupPath(); without that copy nothing is written.
     bool save();
     // Writes one value at once (the purge date, the 2522 flag, ...).
     bool saveOne(Key key);
@@ -101,12 +102,17 @@ public:
 
     const SettingsContext& context() const { return m_context; }
     const QString& path() const { return m_path; }
+    QString backupPath() const { return m_path + QStringLiteral(".unreadable"); }
 
 private:
+    // Before the first write over a file that was not read cleanly: its copy beside it.
+    bool keepUnreadFile();
+
     QString m_path;
     SettingsContext m_context;
     std::map<Key, QVariant> m_values;
     std::map<QString, QString> m_passcodes; // location code (upper case) -> PasswordHash text
+    bool m_readUnclean = false;
 };
 
 } // namespace jov

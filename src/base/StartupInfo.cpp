@@ -1,5 +1,6 @@
 #include "base/StartupInfo.h"
 
+#include "base/FileAccess.h"
 #include "base/FileHelpers.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ QString StartupInfo::versionTextOf(const QString& fileVersion, bool* beta)
 QString StartupInfo::writableFolderFor(const QString& programFolder, const QString& fallbackDataFolder)
 {
     const QString folder = files::withTrailingSeparator(programFolder);
-    if (QFileInfo(folder).isDir()) {
+    if (QFileInfo(folder).isDir() && FileAccess::writable(folder)) {
         // Permission bits do not tell about read-only mounts or ACLs: try to create a file.
         QTemporaryFile probe(folder + QStringLiteral("jov-write-test-XXXXXX"));
         if (probe.open())

@@ -41,6 +41,7 @@ struct LocationState
     bool loadAgain = false;
     // Captions of the four user-captioned percentage columns, from the system row.
     QStringList percentCaptions = defaultPercentCaptions();
+    QString databaseVersion; // the quote database's "Version", empty when none is open
 
     static QStringList defaultPercentCaptions()
     {

@@ -175,6 +175,10 @@ void TModDB::readSystemRow()
         }
     }
     state.percentCaptions = captions;
+    const int version = adsSystem.fieldIndex(QStringLiteral("Version"));
+    state.databaseVersion = adsSystem.recordCount() > 0 && version >= 0
+                                ? adsSystem.text(adsSystem.currentRow(), version)
+                                : QString();
 }
 
 void TModDB::registerUser()

@@ -78,8 +78,11 @@ void UserRegistration::reRegister(LocationCache& cache, const QString& oldName, 
         if (e.ignored() || !e.connection->isOpen())
             continue;
         try {
+            // One step: a failed insert keeps the user registered under the old name.
+            Transaction t(*e.connection);
             remove(*e.connection, oldName);
             add(*e.connection, user, loggedIn);
+            t.commit();
         } catch (const Error&) {
         }
     }

@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 
+#include "base/FileAccess.h"
 #include "db/PgEngine.h"
 #include "db/SqliteEngine.h"
 
@@ -55,9 +56,11 @@ QString sqliteUri(const QString& path, bool readOnly)
     return uri;
 }
 
-// Legacy Access files carry their engine's name at byte 4.
-bool isAccessFile(const QString& path)
+} // namespace
+
+bool Connection::isLegacyAccessFile(const QString& path)
 {
+    // Legacy Access files carry their engine's name at byte 4.
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
@@ -65,7 +68,12 @@ bool isAccessFile(const QString& path)
     return head.size() == 19 && (head.mid(4) == "Standard Jet DB" || head.mid(4) == "Standard ACE DB");
 }
 
-} // namespace
+QString Connection::legacyAccessText(const QString& path)
+{
+    return QStringLiteral("\"%1\" is a Microsoft Access database file. This program cannot open it "
+                          "as a quote file.")
+        .arg(QDir::toNativeSeparators(path));
+}
 
 ConnectionInfo ConnectionInfo::sqliteFile(const QString& path, bool readOnly)
 {
@@ -199,7 +207,10 @@ void Connection::openSqlite()
     try {
         SqliteEngine::scalar(*this, check, {});
         if (!m_info.readOnly) {
-            if (sqlite3_db_readonly(m_sqlite, "main") == 1)
+            // Writing needs the file and, for the journal beside it, its folder.
+            const QFileInfo file(path);
+            if (sqlite3_db_readonly(m_sqlite, "main") == 1 ||
+                !FileAccess::writable(file.absoluteFilePath()) || !FileAccess::writable(file.absolutePath()))
                 throw Error(ErrorKind::DiskOrNetwork,
                             QStringLiteral("%1: the file cannot be opened for writing.")
                                 .arg(QDir::toNativeSeparators(path)));
@@ -208,12 +219,8 @@ void Connection::openSqlite()
         }
     } catch (const Error& e) {
         closeHandles();
-        if (e.kind() == ErrorKind::Corrupt && isAccessFile(path))
-            throw Error(
-                ErrorKind::General,
-                QStringLiteral("\"%1\" is a Microsoft Access database file. This program cannot open it "
-                               "as a quote file.")
-                    .arg(QDir::toNativeSeparators(path)));
+        if (e.kind() == ErrorKind::Corrupt && isLegacyAccessFile(path))
+            throw Error(ErrorKind::General, legacyAccessText(path));
         throw;
     }
 }

@@ -100,6 +100,10 @@ public:
     // Raises the error for the engine's last failure; used by the dataset. code is the
     // SQLite result code of the failed call (0: ask the handle).
     [[noreturn]] void raiseEngineError(const QString& statement, int code = 0) const;
+    // A file of the legacy Access engine (its signature), and what the user is told of one.
+    static bool isLegacyAccessFile(const QString& path);
+    static QString legacyAccessText(const QString& path);
+
     // Removes the password from a text before it reaches a message or log.
     QString redact(const QString& text) const;
 

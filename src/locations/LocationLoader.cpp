@@ -346,7 +346,12 @@ LocationLoader::Next LocationLoader::connectJet()
     try {
         c.open();
     } catch (const Error&) {
-        if (files::exists(m_folder)) {
+        if (Connection::isLegacyAccessFile(path)) {
+            // No repair makes it a quote file: say what it is and ask nothing.
+            m_entry->code = LocationCache::kIgnore;
+            prompt().alert(Connection::legacyAccessText(path),
+                           QStringLiteral("Problem loading for ") + m_code, Buttons::Ok, Icon::Warning);
+        } else if (files::exists(m_folder)) {
             Connection test(QStringLiteral("aconTest"));
             test.setInfo(ConnectionInfo::sqliteFile(path, true));
             bool readable = false;

@@ -53,22 +53,29 @@ void LocationSelection::beforeSelection(LocationHost& host)
     host.setLocationColour(LocationRow::kWhite);
 }
 
+QString LocationSelection::branchesStatement(const Dialect& dialect)
+{
+    return QStringLiteral("SELECT * FROM \"Branches\" WHERE NOT ") +
+           dialect.isTrue(Dialect::quote("Satellite")) + QStringLiteral(" ORDER BY \"Warehouse\"");
+}
+
 void LocationSelection::afterSelection(TModDB& db, LocationHost& host, const QString& code)
 {
-    if (!code.trimmed().isEmpty())
-        db.setCurrentCode(code);
+    // The window's answer is the current code, none included.
+    const QString chosen = code.trimmed();
+    db.setCurrentCode(chosen);
     bool usable = false;
     Dataset& branches = db.adsBranches;
     try {
         // The locations window reconnects the list; a list it could not open stays closed.
-        if (!db.aconBranches.info().filePath.isEmpty()) {
+        if (!chosen.isEmpty() && !db.aconBranches.info().filePath.isEmpty()) {
             db.aconBranches.open();
             branches.close();
-            if (branches.statement().isEmpty())
-                branches.setStatement(TModDB::allBranchesStatement());
+            branches.setStatement(branchesStatement(db.aconBranches.dialect()));
             branches.open();
-            if (!code.trimmed().isEmpty() &&
-                branches.locate(QStringLiteral("Warehouse"), QVariant(code.trimmed()), true)) {
+            // A code the list does not hold goes to the load, which asks for a location.
+            usable = true;
+            if (branches.locate(QStringLiteral("Warehouse"), QVariant(chosen), true)) {
                 const LocationRow row = LocationRow::read(branches);
                 usable = row.sqlServer || (!row.dataFolder().isEmpty() && files::exists(row.dataFolder()));
             }

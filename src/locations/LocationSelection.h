@@ -4,6 +4,7 @@
 
 namespace jov {
 
+class Dialect;
 class LocationHost;
 class TModDB;
 
@@ -24,9 +25,12 @@ public:
 
     // Before the locations window: indicators and timers off, title cleared, colour white.
     static void beforeSelection(LocationHost& host);
-    // After it, with the code it returned ("" for none): the code becomes current and its
-    // load is posted, unless nothing usable was chosen.
+    // After it, with the code it returned ("" for none): the code becomes current (none
+    // included) and its load is posted, unless no code was chosen or it names a file location
+    // whose folder is missing. A code the list does not hold is loaded (the load asks again).
     static void afterSelection(TModDB& db, LocationHost& host, const QString& code);
+    // What the data module's Branches dataset shows after the locations window.
+    static QString branchesStatement(const Dialect& dialect);
 };
 
 } // namespace jov

@@ -1,9 +1,15 @@
 #include "locations/LocationsFileSetup.h"
 
+#include "base/FileAccess.h"
 #include "base/FileHelpers.h"
 #include "data/Schema.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace jov {
 
@@ -11,7 +17,23 @@ bool LocationsFileSetup::createFromTemplate(const QString& templatePath, const Q
 {
     if (QFileInfo::exists(target))
         return true;
-    return files::copyFile(templatePath, target);
+    if (FileAccess::failing(FileAccess::Op::Create, target))
+        return false;
+    // A full copy under another name is linked to the target's name, which fails when another
+    // copy of the program created the file meanwhile: an existing file is never replaced.
+    QTemporaryFile staged(target + QStringLiteral(".XXXXXX"));
+    QFile source(templatePath);
+    if (!staged.open() || !source.open(QIODevice::ReadOnly))
+        return false;
+    if (staged.write(source.readAll()) != source.size() || !staged.flush())
+        return false;
+    // The list is shared: it keeps the template's rights, not a temporary file's.
+    staged.setPermissions(source.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray from = QFile::encodeName(staged.fileName());
+    const QByteArray to = QFile::encodeName(target);
+    if (::link(from.constData(), to.constData()) == 0)
+        return true;
+    return errno == EEXIST;
 }
 
 LocationsFileSetup::Result LocationsFileSetup::ensure(const QString& programFolder,

@@ -1,8 +1,10 @@
 #include "app/ui/MainMenus.h"
 #include "app/ui/TfrmMain.h"
 #include "base/IniFile.h"
+#include "base/Platform.h"
 #include "lists/ui/TfrmUser.h"
 #include "support/EventWait.h"
+#include "support/InjectedFailures.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QAction>
@@ -297,4 +299,54 @@ TEST_F(MainFrame, ChangingTheNameMovesTheRegistration)
     EXPECT_EQ(exeUsers("Bob"), QStringLiteral("*Active*  555-0199, bob@example.com"));
     EXPECT_TRUE(trace.contains("reRegister Ann>Bob"));
     EXPECT_TRUE(w->timers().RequestTimer->isActive()) << "timers back on after the window";
+}
+
+TEST_F(MainFrame, AnEmptyNameIsTheComputersNameAtStartAndInTheDetailsWindow)
+{
+    setting("UserPhone", "555-0100");
+    setting("UserEmail", "ann@example.com");
+    setting("UserLocation", "Dallas");
+    auto w = makeWindow();
+    recordStartMessages(*w);
+    w->show();
+    drain();
+    EXPECT_FALSE(w->userDetailsNeeded());
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), msg::AskUserDetails), 0);
+
+    QString shownName = "unset";
+    std::function<void()> readName = [&] {
+        auto* u = qobject_cast<TfrmUser*>(QApplication::activeModalWidget());
+        if (!u) {
+            QTimer::singleShot(20, readName);
+            return;
+        }
+        shownName = u->edtUserName->text();
+        u->btnExit->click();
+    };
+    QTimer::singleShot(20, readName);
+    w->menus().mnuOptionsChangeUserDetails->trigger();
+    EXPECT_EQ(shownName, platform::computerName());
+}
+
+TEST_F(MainFrame, ChangingDetailsSavesTheCurrentOptionsAndAFailedSaveIsTold)
+{
+    knownUser();
+    auto w = makeWindow();
+    recordStartMessages(*w);
+    w->show();
+    drain();
+    QAction* changes = w->menus().mnuOptionsCheckForChanges;
+    const bool ticked = !changes->isChecked();
+    changes->setChecked(ticked);
+    answerUserWindow({"Ann", "555-0101", "ann@example.com", "Dallas"});
+    w->menus().mnuOptionsChangeUserDetails->trigger();
+    EXPECT_EQ(QSettings(settingsPath(), QSettings::IniFormat).value("Settings/Checkforchanges").toInt(),
+              ticked ? 1 : 0);
+    EXPECT_FALSE(prompt.sawCaption("Settings not saved"));
+
+    test::InjectedFailures injected;
+    injected.fail(FileAccess::Op::Write, settingsPath());
+    answerUserWindow({"Ann", "555-0102", "ann@example.com", "Dallas"});
+    w->menus().mnuOptionsChangeUserDetails->trigger();
+    EXPECT_TRUE(prompt.sawCaption("Settings not saved"));
 }

@@ -1,5 +1,6 @@
 #include "base/PasswordHash.h"
 #include "base/Settings.h"
+#include "support/InjectedFailures.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,14 +159,15 @@ TEST_F(SettingsFixture, SaveAndLoadRoundTrip)
 TEST_F(SettingsFixture, UnreadableValuesKeepTheirDefaults)
 {
     writeFile(QStringLiteral("[Settings]\nLeft=abc\nTop=35\nGroupbyDay=maybe\nGroupbyWeek=false\n"
-                             "EditToDate=3/17/2014\nUserName=a, b\n"));
+                             "EditToDate=3/24/2014\nUserName=a, b\n"));
     Settings s(iniPath(), context);
     ASSERT_TRUE(s.load());
     EXPECT_EQ(s.integer(Key::Left), 20);
     EXPECT_EQ(s.integer(Key::Top), 35);
     EXPECT_TRUE(s.boolean(Key::GroupbyDay));
     EXPECT_FALSE(s.boolean(Key::GroupbyWeek));
-    EXPECT_EQ(s.date(Key::EditToDate), QDate(2014, 3, 17));
+    EXPECT_EQ(s.date(Key::EditToDate), s.defaultValue(Key::EditToDate).toDate());
+    EXPECT_NE(s.date(Key::EditToDate), QDate(2014, 3, 24));
     EXPECT_EQ(s.text(Key::UserName), QStringLiteral("a, b")); // an unquoted comma is no list
 }
 
@@ -262,6 +264,45 @@ TEST_F(SettingsFixture, UnreadableStoreIsReported)
     EXPECT_FALSE(s.load());
     EXPECT_EQ(s.integer(Key::MainHeight), 400);
     EXPECT_FALSE(s.save());
+}
+
+TEST_F(SettingsFixture, ABadLineLosesOnlyItselfAndTheFileIsKeptBeforeItIsWritten)
+{
+    const QString original = QStringLiteral("[Settings]\nTop=35\nUserName=ann\n[Broken\n");
+    writeFile(original);
+    Settings s(iniPath(), context);
+    EXPECT_FALSE(s.load());
+    EXPECT_EQ(s.integer(Key::Top), 35);
+    EXPECT_EQ(s.text(Key::UserName), QStringLiteral("ann"));
+    ASSERT_TRUE(s.save());
+    QFile kept(s.backupPath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(kept.readAll()), original);
+}
+
+TEST_F(SettingsFixture, AFileThatCannotBeReadOrWrittenIsReportedAndNeverOverwritten)
+{
+    writeFile(QStringLiteral("[Settings]\nTop=35\n"));
+    const QString before = fileText();
+    {
+        test::InjectedFailures injected;
+        injected.fail(FileAccess::Op::Read, iniPath());
+        Settings s(iniPath(), context);
+        EXPECT_FALSE(s.load());
+        EXPECT_EQ(s.integer(Key::Top), s.defaultValue(Key::Top).toInt());
+        // No copy can be kept: nothing is written over the file.
+        injected.fail(FileAccess::Op::Create, s.backupPath());
+        EXPECT_FALSE(s.save());
+        EXPECT_FALSE(s.saveOne(Key::Top));
+        EXPECT_EQ(fileText(), before);
+    }
+    test::InjectedFailures injected;
+    Settings s(iniPath(), context);
+    ASSERT_TRUE(s.load());
+    injected.fail(FileAccess::Op::Write, iniPath());
+    EXPECT_FALSE(s.save());
+    EXPECT_FALSE(s.saveOne(Key::Top));
+    EXPECT_FALSE(s.rememberPasscode(QStringLiteral("AB12"), QStringLiteral("C0FE")));
 }
 
 } // namespace

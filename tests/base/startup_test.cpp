@@ -1,4 +1,5 @@
 #include "base/StartupInfo.h"
+#include "support/InjectedFailures.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,11 +122,9 @@ TEST(StartupInfo, WritableFolderFallsBackWhenProgramFolderIsReadOnly)
     EXPECT_EQ(StartupInfo::writableFolderFor(QStringLiteral("//fileserver/apps/JOV"), fallback),
               fallback + "/");
     EXPECT_TRUE(QDir(fallback).exists());
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    test::InjectedFailures injected;
+    injected.fail(FileAccess::Op::Write, dir.path());
     EXPECT_EQ(StartupInfo::writableFolderFor(dir.path(), fallback), fallback + "/");
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(StartupInfo, TerminatingStartCreatesNoDataFolder)
@@ -134,10 +133,9 @@ TEST(StartupInfo, TerminatingStartCreatesNoDataFolder)
     QTemporaryDir data;
     touch(folderOf(dir) + "Virtual.xxx");
     touch(folderOf(dir) + "Terminate.xxx");
-    if (geteuid() != 0)
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    test::InjectedFailures injected;
+    injected.fail(FileAccess::Op::Write, dir.path());
     const QString fallback = data.path() + QStringLiteral("/never");
     EXPECT_TRUE(StartupInfo::detect(dir.path(), {}, fallback, "1.0.0.0").mustTerminate());
     EXPECT_FALSE(QDir(fallback).exists());
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -2,6 +2,7 @@
 // missing, read only or under maintenance.
 #include "load_fixture.h"
 #include "locations/LocationLoader.h"
+#include "support/InjectedFailures.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QFile>
@@ -153,17 +154,44 @@ TEST_F(FileLoad, MaintenanceMarkerSuspendsInsteadOfOpening)
     EXPECT_FALSE(program.host.suspended);
 }
 
-TEST_F(FileLoad, AFileThatCannotBeWrittenIsASecurityProblemNotCorruption)
+TEST_F(FileLoad, AFileOrFolderThatCannotBeWrittenIsASecurityProblemNotCorruption)
 {
+    // SQLite writes its journal beside the file: a writable file in a read-only folder opens
+    // but fails at the first write.
+    for (const QString& target : {data_ + "JOV.mdb", data_}) {
+        SCOPED_TRACE(target.toStdString());
+        Program p;
+        ASSERT_TRUE(p.open());
+        p.addLocation(at(data_));
+        prompts.clear();
+        InjectedFailures injected;
+        injected.fail(FileAccess::Op::Write, target);
+        p.load("0101");
+        EXPECT_FALSE(p.db->jobOpen());
+        EXPECT_EQ(p.host.gridText, "No database loaded.");
+        EXPECT_EQ(prompts.captions(), QStringList{"Possible Security Problem"});
+        EXPECT_TRUE(prompts.texts().value(0).startsWith("Please check the security settings for file"));
+        EXPECT_EQ(p.db->cache.at(0).code, "0101");
+        EXPECT_FALSE(log.take().contains(msg::LoadLocation));
+    }
+}
+
+TEST_F(FileLoad, ALegacyAccessFileIsNamedAsSuchAndNothingIsAsked)
+{
+    // The signature the check reads: four bytes, then the engine's name.
+    QFile access(data_ + "JOV.mdb");
+    ASSERT_TRUE(access.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    access.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2048, '\x01'));
+    access.close();
     program.addLocation(at(data_));
-    QFile::setPermissions(data_ + "JOV.mdb", QFileDevice::ReadOwner);
-    if (QFileInfo(data_ + "JOV.mdb").isWritable())
-        GTEST_SKIP() << "running with rights that ignore file permissions";
+    program.db->hooks.repair = [](const QString&) { ADD_FAILURE() << "no repair for an Access file"; };
     program.load("0101");
     EXPECT_FALSE(program.db->jobOpen());
-    EXPECT_EQ(prompts.captions(), QStringList{"Possible Security Problem"});
-    EXPECT_TRUE(prompts.texts().value(0).startsWith("Please check the security settings for file"));
-    EXPECT_EQ(program.db->cache.at(0).code, "0101");
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.captions(), QStringList{"Problem loading for 0101"});
+    EXPECT_EQ(prompts.texts().value(0), Connection::legacyAccessText(data_ + "JOV.mdb"));
+    EXPECT_FALSE(log.take().contains(msg::LoadLocation));
+    EXPECT_EQ(program.host.gridText, "No database loaded.");
 }
 
 TEST_F(FileLoad, ViewOnlyMarkerAndMoneyWidthAndStartupView)

@@ -4,6 +4,7 @@
 #include "locations/LocationButtons.h"
 #include "locations/LocationPasscode.h"
 #include "locations/LocationTitle.h"
+#include "support/InjectedFailures.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QFile>
@@ -93,13 +94,12 @@ TEST_F(LocationsList, UnreadableFilesAreToldAsSuch)
     QTemporaryDir readOnly;
     const QString folder = QDir(readOnly.path()).absolutePath() + "/";
     q.settings->set(Key::LocationsFolderPath, folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     prompts.clear();
-    if (QFileInfo(folder).isWritable())
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    InjectedFailures injected;
+    injected.fail(FileAccess::Op::Create, folder + "Locations.mdb");
     EXPECT_FALSE(q.open());
     EXPECT_EQ(prompts.captions(), QStringList{"Problem creating " + folder + "Locations.mdb"});
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(QFile::exists(folder + "Locations.mdb"));
 }
 
 // Server locations may carry a passcode; it is checked before anything connects.

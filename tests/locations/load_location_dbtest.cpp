@@ -76,10 +76,11 @@ TEST_P(LocationLoad, OpensTheQuotesRegistersTheUserAndAsksForTheGrid)
 TEST_P(LocationLoad, ReadsTheChangeCountAndCaptionsOfTheSystemRow)
 {
     db().execute(QStringLiteral("UPDATE ") + Dialect::quote(systemTable()) +
-                     QStringLiteral(" SET \"ChangeCnt\" = ?, \"QHeadsPercentCaption\" = ?"),
-                 {41, QStringLiteral("Sprinkler %")});
+                     QStringLiteral(" SET \"ChangeCnt\" = ?, \"QHeadsPercentCaption\" = ?, \"Version\" = ?"),
+                 {41, QStringLiteral("Sprinkler %"), 5031});
     program.load(QStringLiteral("0101"));
     EXPECT_EQ(program.db->state.localChangeCount, 41);
+    EXPECT_EQ(program.db->state.databaseVersion, "5031");
     EXPECT_EQ(program.host.captions.value(1), "Sprinkler %");
 }
 
@@ -165,6 +166,20 @@ TEST_P(LocationLoad, AUserWithANewNameMovesItsRow)
     program.db->reRegisterUser(QStringLiteral("Ann"), QStringLiteral("Bea"));
     EXPECT_EQ(usersNamed(db(), "Ann"), 0);
     EXPECT_EQ(usersNamed(db(), "Bea"), 1);
+}
+
+TEST_P(LocationLoad, AMoveThatCannotInsertTheNewNameKeepsTheOldRow)
+{
+    program.load(QStringLiteral("0101"));
+    // Another user's row holds the phone a unique index then refuses to the new row.
+    db().execute(QStringLiteral("INSERT INTO \"Users\" (\"UserName\", \"Phone\") VALUES (?, ?)"),
+                 {QStringLiteral("Zed"), QStringLiteral("555-0199")});
+    db().execute(QStringLiteral("CREATE UNIQUE INDEX \"UsersPhoneOnce\" ON \"Users\" (\"Phone\")"));
+    program.user.name = QStringLiteral("Bea");
+    program.user.phone = QStringLiteral("555-0199");
+    program.db->reRegisterUser(QStringLiteral("Ann"), QStringLiteral("Bea"));
+    EXPECT_EQ(usersNamed(db(), "Ann"), 1);
+    EXPECT_EQ(usersNamed(db(), "Bea"), 0);
 }
 
 TEST_P(LocationLoad, ALongProgramFolderStillRegisters)

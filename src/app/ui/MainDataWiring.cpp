@@ -77,6 +77,7 @@ MainDataWiring::~MainDataWiring()
     h.reRegisterUser = {};
     h.sqlServerMode = {};
     h.openDatabaseSelection = {};
+    h.databaseVersion = {};
     h.postPendingEdit = {};
     h.refresh = {};
     h.requestPoll = {};
@@ -164,6 +165,7 @@ void MainDataWiring::wireHooks()
     h.postPendingEdit = [this] { postPendingEdit(); };
     h.refresh = [this] { refresh(); };
     // The request poll (and with it the retry of a failed load) is the multi-user wiring's.
+    h.databaseVersion = [this] { return m_db.jobOpen() ? m_db.state.databaseVersion : QString(); };
 }
 
 void MainDataWiring::wireMessages()

@@ -27,6 +27,7 @@ struct MainWindowHooks
     std::function<void()> postPendingEdit;
     std::function<void()> closeLocationConnections; // deletes this user's Users rows, closes each
     std::function<bool()> sqlServerMode;            // the open location is a server database
+    std::function<QString()> databaseVersion;       // of the open location; empty when none
 
     // A new user name: move this user's Users rows in every open location.
     std::function<void(const QString& oldName, const QString& newName)> reRegisterUser;

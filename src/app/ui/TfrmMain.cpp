@@ -191,8 +191,11 @@ void TfrmMain::registerFrameMessages()
     m_messages.setHandler(msg::CloseProgress, closeProgress);
     m_messages.setHandler(msg::CloseProgressPasscode, closeProgress);
     m_messages.setHandler(msg::SplashClose, [this](const MessageEvent&) {
-        if (m_splash)
+        if (m_splash) {
+            if (hooks().databaseVersion)
+                m_splash->setDatabaseVersion(hooks().databaseVersion());
             m_splash->closeUnlessWarning();
+        }
     });
     m_messages.setHandler(msg::SplashCentre, [this](const MessageEvent& m) {
         if (m_splash)
@@ -262,7 +265,7 @@ void TfrmMain::readSettings()
     }
     if (s.reset) {
         m_settings->resetLocation();
-        m_settings->save();
+        saveSettings();
     }
 
     m_levels = AdminLevels::fromSettings(*m_settings, s.programFolder);
@@ -297,12 +300,28 @@ void TfrmMain::writeSettings()
     m_settings->set(Key::MainWidth, normal.width());
     m_settings->set(Key::MainHeight, normal.height());
     m_settings->set(Key::MainState, isMaximized() ? QStringLiteral("Max") : QStringLiteral("Normal"));
+    takeOptionsAndLevels();
+    saveSettings();
+}
+
+// The option ticks and administrator levels as they are now, for the next save.
+void TfrmMain::takeOptionsAndLevels()
+{
     m_settings->set(Key::Checkforchanges, m_menus->mnuOptionsCheckForChanges->isChecked());
     m_settings->set(Key::UpdateCheck, m_menus->mnuOptionsUpdateCheck->isChecked());
     m_settings->set(Key::AskforBranchLocation, m_menus->mnuOptionsAskForBranchLocation->isChecked());
     m_settings->set(Key::AdminIncSearch, m_menus->mnuOptionsIncrementalSearch->isChecked());
     m_levels.storeTo(*m_settings);
-    m_settings->save();
+}
+
+bool TfrmMain::saveSettings()
+{
+    if (m_settings->save())
+        return true;
+    prompt().alert(QStringLiteral("The settings could not be written to\r\n\r\n") +
+                       QDir::toNativeSeparators(m_settings->path()),
+                   QStringLiteral("Settings not saved"));
+    return false;
 }
 
 // ---- shown -----------------------------------------------------------------------------
@@ -329,7 +348,8 @@ void TfrmMain::shownSteps()
         return;
     }
 
-    if (!m_settings->text(Key::UserName).isEmpty() && !m_settings->text(Key::UserPhone).isEmpty()) {
+    // An empty name is the computer's name: only the phone decides.
+    if (!userName().isEmpty() && !m_settings->text(Key::UserPhone).isEmpty()) {
         registerUserActive();
         if (m_menus->mnuOptionsUpdateCheck->isChecked() && !s.sharedProgram)
             call(hooks().checkForNewVersion);
@@ -502,7 +522,7 @@ bool TfrmMain::mnuOptionsChangeUserDetailsClick()
 {
     m_timers->timersOff();
     const QString oldName = m_settings->text(Key::UserName);
-    TfrmUser window({oldName, m_settings->text(Key::UserPhone), m_settings->text(Key::UserEmail),
+    TfrmUser window({userName(), m_settings->text(Key::UserPhone), m_settings->text(Key::UserEmail),
                      m_settings->text(Key::UserLocation)},
                     this);
     window.exec();
@@ -513,7 +533,8 @@ bool TfrmMain::mnuOptionsChangeUserDetailsClick()
         m_settings->set(Key::UserPhone, d.phone);
         m_settings->set(Key::UserEmail, d.email);
         m_settings->set(Key::UserLocation, d.location);
-        m_settings->save();
+        takeOptionsAndLevels();
+        saveSettings();
         m_menus->setUserName(userName());
         if (d.name != oldName) {
             ExeUsersFile users(startup().writableFolder);
@@ -531,7 +552,8 @@ bool TfrmMain::mnuOptionsChangeUserDetailsClick()
 
 void TfrmMain::mnuHelpAboutClick()
 {
-    TfrmSplash::showAbout(this, kAppTitle, startup().versionText, QString());
+    TfrmSplash::showAbout(this, kAppTitle, startup().versionText,
+                          hooks().databaseVersion ? hooks().databaseVersion() : QString());
 }
 
 // ---- timers ----------------------------------------------------------------------------

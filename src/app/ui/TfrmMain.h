@@ -124,6 +124,9 @@ private:
     void connectTimers();
     void readSettings();
     void writeSettings();
+    void takeOptionsAndLevels();
+    // Saves; a failure is told to the user.
+    bool saveSettings();
     void placeFromSettings();
     void registerUserActive();
     void continueAfterUserDetails();

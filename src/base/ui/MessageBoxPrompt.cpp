@@ -1,5 +1,7 @@
 #include "base/ui/MessageBoxPrompt.h"
 
+#include "base/ui/NormalCursor.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -92,6 +94,7 @@ Answer MessageBoxPrompt::note(const QString& text, const QString& caption, Butto
     });
     if (timeoutMs > 0)
         lifetime.start(timeoutMs);
+    const NormalCursor arrow;
     const int pressed = box.exec();
     // A box that ran out of time counts as neither Yes nor OK.
     return timedOut ? Answer::TimedOut : answerOf(pressed);
@@ -105,6 +108,7 @@ Answer MessageBoxPrompt::alert(const QString& text, const QString& caption, Butt
     // Modality first: setting it rebuilds the box's window flags.
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    const NormalCursor arrow;
     box.show();
     box.raise();
     box.activateWindow();
@@ -121,6 +125,7 @@ std::optional<QString> MessageBoxPrompt::input(const QString& caption, const QSt
     dialog.setTextValue(initial);
     dialog.setTextEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    const NormalCursor arrow;
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "base/ui/AppArtwork.h"
 #include "base/ui/FrameResizer.h"
+#include "base/ui/NormalCursor.h"
 #include "base/ui/TitleStrip.h"
 
 #include <QPainter>
@@ -52,7 +53,11 @@ int SecondaryWindow::showModal()
     QPointer<MainTimers> timers = MainTimers::active();
     if (timers)
         timers->timersOff();
-    const int result = exec();
+    int result = 0;
+    {
+        const NormalCursor arrow;
+        result = exec();
+    }
     if (timers)
         timers->timersOnUnlessSuspended();
     return result;

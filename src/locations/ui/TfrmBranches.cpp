@@ -433,6 +433,11 @@ void TfrmBranches::runFileBrowser()
         say(QStringLiteral("Selection not saved"), QStringLiteral("File does not exist"), Icon::Warning);
         return;
     }
+    if (Connection::isLegacyAccessFile(picked)) {
+        say(Connection::legacyAccessText(picked) + QStringLiteral("\r\nFolder setting not accepted."),
+            QStringLiteral("Security Problem"), Icon::Warning);
+        return;
+    }
     // The warning about data under "Program Files" concerns Windows folders only.
     if (!BranchesList::opensForWriting(picked)) {
         say(QStringLiteral(
