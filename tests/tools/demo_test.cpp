@@ -240,6 +240,8 @@ TEST(DemoData, SettingsNameTheDemoUserAndTheFirstLocation)
     EXPECT_FALSE(ini.value(QStringLiteral("UserEmail")).toString().isEmpty());
     EXPECT_EQ(ini.value(QStringLiteral("Warehouse")).toString(), QStringLiteral("0053"));
     EXPECT_EQ(QDir(ini.value(QStringLiteral("LocationsFolderPath")).toString()), QDir(f.program));
+    // No update server in the demo: the start-up check would only ask about a failed look-up.
+    EXPECT_FALSE(ini.value(QStringLiteral("UpdateCheck"), true).toBool());
 }
 
 TEST(DemoData, SecondRunKeepsWhatExistsAndForceRebuildsTheSameData)

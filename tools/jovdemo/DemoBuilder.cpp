@@ -359,6 +359,8 @@ void DemoBuilder::writeSettings()
     settings.setValue(QStringLiteral("Top"), 30);
     settings.setValue(QStringLiteral("MainWidth"), 1500);
     settings.setValue(QStringLiteral("MainHeight"), 920);
+    // The demo has no update server to ask: no version check at start-up.
+    settings.setValue(QStringLiteral("UpdateCheck"), false);
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError)
