@@ -22,8 +22,8 @@ class RowStore;
 // before-post hook.
 //
 // Values: null is an invalid QVariant, distinct from 0 and "". Integers come as qint64,
-// reals as double, texts as QString, yes/no as bool, dates as QDateTime (wall time; local
-// time spec). setValue() on a date column also takes a QDate, an ISO text, or a number, which
+// reals as double, texts as QString, yes/no as bool, dates as QDateTime (wall time in
+// local time). setValue() on a date column also takes a QDate, an ISO text, or a number, which
 // is read as a day number (days from 30 December 1899 with the time as fraction).
 //
 // Writing: edit()/append() open the edit buffer; post() runs the before-post hook, then writes

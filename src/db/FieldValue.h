@@ -17,7 +17,7 @@ public:
     // ("YYYY-MM-DD", "T" or blank before the time), or a number taken as a day number.
     // Returns false for anything else (an invalid QDateTime, an empty text, other texts).
     static bool toDayNumber(const QVariant& value, double* dayNumber);
-    // A day number as the date value handed to callers (local time spec, wall time).
+    // A day number as the date value handed to callers (wall time in local time).
     static QVariant fromDayNumber(double dayNumber);
     // The text of a date as stored in a file: "YYYY-MM-DD HH:MM:SS".
     static QByteArray storageText(const QVariant& dateValue);

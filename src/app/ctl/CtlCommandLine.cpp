@@ -21,6 +21,18 @@ std::optional<int> CtlCommandLine::parse(const QStringList& args, CtlEnvironment
     return std::nullopt;
 }
 
+std::optional<int> CtlCommandLine::takeExistingQuoteFile(CtlEnvironment& env, QFileInfo& file) const
+{
+    if (m_parser.positionalArguments().size() != 1)
+        return usageError(QStringLiteral("Give exactly one quote file."), env);
+    file = QFileInfo(m_parser.positionalArguments().front());
+    if (!file.isFile()) {
+        env.err << "jovctl " << m_command << ": " << file.filePath() << " not found." << Qt::endl;
+        return ExitFailure;
+    }
+    return std::nullopt;
+}
+
 int CtlCommandLine::usageError(const QString& message, CtlEnvironment& env) const
 {
     env.err << "jovctl " << m_command << ": " << message << "\n"

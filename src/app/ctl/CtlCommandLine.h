@@ -3,6 +3,7 @@
 #include "app/ctl/CtlCommand.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -21,6 +22,9 @@ public:
     std::optional<int> parse(const QStringList& args, CtlEnvironment& env);
     // Reports a bad argument with the usage line; returns the exit code.
     int usageError(const QString& message, CtlEnvironment& env) const;
+    // Takes the one existing quote file the arguments name into file; otherwise the exit code
+    // after the usage error (not exactly one) or the "not found" message.
+    std::optional<int> takeExistingQuoteFile(CtlEnvironment& env, QFileInfo& file) const;
     QString help() const;
 
 private:

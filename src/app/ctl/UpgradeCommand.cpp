@@ -40,13 +40,9 @@ int run(const QStringList& args, CtlEnvironment& env)
                         QString::fromLatin1(kHelp), parser);
     if (const std::optional<int> exit = line.parse(args, env))
         return *exit;
-    if (parser.positionalArguments().size() != 1)
-        return line.usageError(QStringLiteral("Give exactly one quote file."), env);
-    const QFileInfo file(parser.positionalArguments().front());
-    if (!file.isFile()) {
-        env.err << "jovctl upgrade: " << file.filePath() << " not found." << Qt::endl;
-        return ExitFailure;
-    }
+    QFileInfo file;
+    if (const std::optional<int> exit = line.takeExistingQuoteFile(env, file))
+        return *exit;
     MaintenanceSupport support(env);
     if (!support.open(QStringLiteral("upgrade"), parser))
         return ExitFailure;
