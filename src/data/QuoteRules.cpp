@@ -27,7 +27,11 @@ public:
     explicit Row(Dataset& ds) : m_ds(ds) {}
 
     bool has(const char* name) const { return m_ds.fieldIndex(QLatin1String(name)) >= 0; }
-    QVariant raw(const char* name) const { return has(name) ? m_ds.value(QLatin1String(name)) : QVariant(); }
+    QVariant raw(const char* name) const
+    {
+        const int i = m_ds.fieldIndex(QLatin1String(name));
+        return i >= 0 ? m_ds.value(i) : QVariant();
+    }
     double number(const char* name) const { return values::asNumber(raw(name)); }
     bool yes(const char* name) const { return values::asBool(raw(name)); }
     std::optional<double> date(const char* name) const
@@ -40,8 +44,9 @@ public:
     }
     void set(const char* name, const QVariant& v)
     {
-        if (has(name))
-            m_ds.setValue(QLatin1String(name), v);
+        const int i = m_ds.fieldIndex(QLatin1String(name));
+        if (i >= 0)
+            m_ds.setValue(i, v);
     }
     void setDate(const char* name, std::optional<double> d) { set(name, d ? QVariant(*d) : QVariant()); }
 

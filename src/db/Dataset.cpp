@@ -103,6 +103,8 @@ void Dataset::load(bool keepRow)
         }
     }
     m_fields = std::move(fields);
+    m_fieldByName.clear();
+    m_fieldByFoldedName.clear();
     m_store = std::move(store);
     m_buffer.clear();
     m_changed.clear();
@@ -137,6 +139,8 @@ void Dataset::open()
         m_state = State::Inactive;
         m_store.reset();
         m_fields.clear();
+        m_fieldByName.clear();
+        m_fieldByFoldedName.clear();
         m_row = -1;
         m_bof = m_eof = true;
         throw;
@@ -150,6 +154,8 @@ void Dataset::close()
     m_state = State::Inactive;
     m_store.reset();
     m_fields.clear();
+    m_fieldByName.clear();
+    m_fieldByFoldedName.clear();
     m_buffer.clear();
     m_changed.clear();
     m_keyField = -1;
@@ -306,16 +312,18 @@ const FieldInfo& Dataset::fieldInfo(int field) const
 
 int Dataset::fieldIndex(const QString& name) const
 {
+    if (m_fieldByName.isEmpty() && !m_fields.empty()) {
+        // The first field of a name wins, as a scan from the left would find it.
+        for (int i = fieldCount() - 1; i >= 0; --i) {
+            m_fieldByName.insert(m_fields[i].name, i);
+            m_fieldByFoldedName.insert(m_fields[i].name.toLower(), i);
+        }
+    }
     const QString n = stripBrackets(name);
-    for (int i = 0; i < fieldCount(); ++i) {
-        if (m_fields[i].name == n)
-            return i;
-    }
-    for (int i = 0; i < fieldCount(); ++i) {
-        if (m_fields[i].name.compare(n, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    const auto exact = m_fieldByName.constFind(n);
+    if (exact != m_fieldByName.cend())
+        return exact.value();
+    return m_fieldByFoldedName.value(n.toLower(), -1);
 }
 
 FieldKind Dataset::fieldKind(int field) const

@@ -4,6 +4,7 @@
 #include "db/FieldInfo.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -163,6 +164,9 @@ private:
     QString m_baseTable;
     QString m_writeTable; // the base table as the database spells it
     std::vector<FieldInfo> m_fields;
+    // Field names to indexes, built on first lookup: as spelt, and folded to lower case.
+    mutable QHash<QString, int> m_fieldByName;
+    mutable QHash<QString, int> m_fieldByFoldedName;
     std::unique_ptr<RowStore> m_store;
     State m_state = State::Inactive;
     int m_row = -1;
