@@ -38,10 +38,9 @@ int run(const QStringList& args, CtlEnvironment& env)
         return line.usageError(QStringLiteral("Give the location: --warehouse CODE."), env);
     const QString file = parser.positionalArguments().front();
     const auto fail = [&](const QString& message) {
-        env.err << "jovctl add: " << message << Qt::endl;
-        return int(ExitFailure);
+        return QuoteEditSession::fail(env, QStringLiteral("add"), message);
     };
-    if (!session.unrestricted() && !session.rights().showsEditCommands())
+    if (!session.mayAddOrDelete())
         return fail(QStringLiteral("Adding quotes needs a level (--level) or --admin."));
 
     try {
@@ -51,13 +50,10 @@ int run(const QStringList& args, CtlEnvironment& env)
         if (!session.fieldValues(parser.values(QStringLiteral("set")), &quote.values, &error))
             return fail(error);
         QuoteEditor editor(session.quotes());
-        try {
+        session.writeAll([&] {
             editor.add(quote);
-            session.commit();
-        } catch (...) {
-            session.rollback();
-            throw;
-        }
+            return true;
+        });
         session.printCurrent(env.out);
     } catch (const Error& e) {
         return fail(file + QStringLiteral(": ") + e.text());

@@ -48,10 +48,9 @@ int run(const QStringList& args, CtlEnvironment& env)
         return line.usageError(QStringLiteral("Give at least one quote: --id N."), env);
     const QString file = parser.positionalArguments().front();
     const auto fail = [&](const QString& message) {
-        env.err << "jovctl delete: " << message << Qt::endl;
-        return int(ExitFailure);
+        return QuoteEditSession::fail(env, QStringLiteral("delete"), message);
     };
-    if (!session.unrestricted() && !session.rights().showsEditCommands())
+    if (!session.mayAddOrDelete())
         return fail(QStringLiteral("Deleting quotes needs a level (--level) or --admin."));
 
     try {
@@ -67,17 +66,11 @@ int run(const QStringList& args, CtlEnvironment& env)
                 return fail(QStringLiteral("There is no quote with the ID %1 in %2.").arg(id).arg(file));
         QuoteEditor editor(session.quotes());
         QList<qint64> removed;
-        try {
-            removed = editor.remove(ids);
-            if (removed.size() != ids.size()) {
-                session.rollback();
-                return fail(QStringLiteral("A quote is gone meanwhile; nothing was deleted."));
-            }
-            session.commit();
-        } catch (...) {
-            session.rollback();
-            throw;
-        }
+        if (!session.writeAll([&] {
+                removed = editor.remove(ids);
+                return removed.size() == ids.size();
+            }))
+            return fail(QStringLiteral("A quote is gone meanwhile; nothing was deleted."));
         env.out << "Deleted " << removed.size() << (removed.size() == 1 ? " quote." : " quotes.") << Qt::endl;
     } catch (const Error& e) {
         return fail(file + QStringLiteral(": ") + e.text());

@@ -72,8 +72,7 @@ int run(const QStringList& args, CtlEnvironment& env)
 
     // Every value is read before anything is written.
     const auto fail = [&](const QString& message) {
-        env.err << "jovctl edit: " << message << Qt::endl;
-        return int(ExitFailure);
+        return QuoteEditSession::fail(env, QStringLiteral("edit"), message);
     };
     const QuoteEditRights& rights = session.rights();
     const auto mayChange = [&](const char* field) {
@@ -125,7 +124,7 @@ int run(const QStringList& args, CtlEnvironment& env)
             return fail(QStringLiteral("There is no quote with the ID %1 in %2.").arg(id).arg(file));
 
         QuoteEditor editor(session.quotes());
-        try {
+        const bool written = session.writeAll([&] {
             bool found = true;
             if (anyChange)
                 found = editor.setValues(id, values);
@@ -141,15 +140,10 @@ int run(const QStringList& args, CtlEnvironment& env)
                 found = editor.setWinPercent(id, *percent);
             if (found && parser.isSet(QStringLiteral("notes")))
                 editor.setNotes(id, parser.value(QStringLiteral("notes")));
-            if (!found) {
-                session.rollback();
-                return fail(QStringLiteral("The quote with the ID %1 is gone.").arg(id));
-            }
-            session.commit();
-        } catch (...) {
-            session.rollback();
-            throw;
-        }
+            return found;
+        });
+        if (!written)
+            return fail(QStringLiteral("The quote with the ID %1 is gone.").arg(id));
         editor.locate(id);
         session.printCurrent(env.out);
     } catch (const Error& e) {

@@ -170,6 +170,27 @@ void QuoteEditSession::rollback()
         m_quoteFile.rollback();
 }
 
+bool QuoteEditSession::writeAll(const std::function<bool()>& work)
+{
+    try {
+        if (!work()) {
+            rollback();
+            return false;
+        }
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    return true;
+}
+
+int QuoteEditSession::fail(CtlEnvironment& env, const QString& command, const QString& message)
+{
+    env.err << "jovctl " << command << ": " << message << Qt::endl;
+    return ExitFailure;
+}
+
 bool QuoteEditSession::event(QEvent* e)
 {
     if (MessageEvent::isMessage(e)) {

@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace jov {
@@ -53,6 +54,13 @@ public:
     // counts the changes; the session rolls back what was not committed.
     void commit();
     void rollback();
+    // Runs work in that transaction: commits when it returns true, rolls back when it returns
+    // false or throws (and lets the error through).
+    bool writeAll(const std::function<bool()>& work);
+    // Whether the levels given (or --admin) allow adding and deleting quotes.
+    bool mayAddOrDelete() const { return m_unrestricted || m_rights.showsEditCommands(); }
+    // "jovctl COMMAND: message" on standard error; returns the failure exit code.
+    static int fail(CtlEnvironment& env, const QString& command, const QString& message);
 
     // Prints the header and the current quote as "jovctl list" prints them.
     void printCurrent(QTextStream& out);
