@@ -1,7 +1,10 @@
 #include "exchange/MergeSource.h"
 
+#include "base/DayNumber.h"
 #include "data/QuotePrimaryDate.h"
 #include "db/Connection.h"
+
+#include "db/FieldValue.h"
 
 #include <QDir>
 
@@ -55,6 +58,14 @@ QString MergeSource::markedStatement(const QuotePrimaryDate& order, const QStrin
     }
     return sql + QStringLiteral(" ORDER BY ") + Dialect::quote(QString::fromLatin1(order.field)) +
            QStringLiteral(", \"ID\"");
+}
+
+QString MergeSource::listDateText(const QVariant& value)
+{
+    double day = 0;
+    if (!FieldValue::toDayNumber(value, &day) || day < 2) // day 2 is 1 January 1900
+        return QString();
+    return days::toDate(day).toString(QStringLiteral("M/d/yy"));
 }
 
 } // namespace jov

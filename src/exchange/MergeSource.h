@@ -27,6 +27,10 @@ public:
     // location takes only the quotes of its warehouse (bound as the one parameter).
     static QString markedStatement(const QuotePrimaryDate& order, const QString& warehouse,
                                    QVariantList* params);
+
+    // A date in the merge list: the date only, as m/d/yy; blank before 1 January 1900 or when
+    // empty.
+    static QString listDateText(const QVariant& value);
 };
 
 } // namespace jov
