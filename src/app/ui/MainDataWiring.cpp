@@ -3,6 +3,7 @@
 #include "app/ui/MainMenus.h"
 #include "app/ui/MaintenanceCommands.h"
 #include "app/ui/MergeCommands.h"
+#include "app/ui/SqlImportCommands.h"
 #include "app/ui/TfrmMain.h"
 #include "base/Messages.h"
 #include "base/Platform.h"
@@ -63,6 +64,7 @@ MainDataWiring::MainDataWiring(TModDB& db, TfrmMain& window, ProgressWindow* pro
     menus.bindRight(m_commands->mnuFileLocationAdjustment, Ability::LocationAdjustment);
     new MaintenanceCommands(db, window, *this);
     new MergeCommands(db, window);
+    new SqlImportCommands(window);
     wireHooks();
     wireMessages();
     window.applyRights();
