@@ -98,6 +98,8 @@ TfrmMerge::TfrmMerge(QWidget* parent, const QString& otherPath, const QString& w
     grdImport->setItemDelegate(new MergeDelegate(m_model, grdImport));
     grdImport->verticalHeader()->hide();
     grdImport->horizontalHeader()->setStretchLastSection(true);
+    grdImport->setColumnWidth(0, 44);
+    grdImport->setColumnWidth(1, 60);
     layout->addWidget(grdImport);
     auto* empty = new QLabel(QStringLiteral("<No Quote differences found in source file>"), body());
     empty->setObjectName(QStringLiteral("lblEmpty"));
