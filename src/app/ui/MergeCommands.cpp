@@ -51,6 +51,7 @@ void MergeCommands::chooseFile()
 void MergeCommands::review(const QString& otherPath)
 {
     m_reviewed = Clock::now();
+    m_reviewedCode = m_db.currentCode();
     progress().show(QStringLiteral("Reviewing JOV data"));
     progress().setLine(1, otherPath);
     bool reviewed = false;
@@ -100,6 +101,13 @@ void MergeCommands::runImport()
 {
     if (!m_merge || !m_db.jobOpen())
         return;
+    // The marks compare with the quotes of the location reviewed; another one needs its own review.
+    if (m_db.currentCode() != m_reviewedCode) {
+        prompt().alert(QStringLiteral("The location changed since the review.\r\nNothing was imported."),
+                       QStringLiteral("File Error"));
+        m_merge->close();
+        return;
+    }
     MergeImport::Options options;
     options.otherPath = m_merge->otherPath();
     options.warehouse = warehouseFilter();

@@ -34,6 +34,7 @@ private:
     TfrmMain& m_window;
     QPointer<TfrmMerge> m_merge;
     QDateTime m_reviewed;
+    QString m_reviewedCode; // the location the review compared with
 };
 
 } // namespace jov
