@@ -2,6 +2,7 @@
 
 #include "base/DayNumber.h"
 #include "base/Prompt.h"
+#include "data/MaintenanceStep.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
 #include "db/FieldValue.h"
@@ -186,8 +187,10 @@ TableCopy::Result TableCopy::run(Connection& file, Connection& server, const Pai
         if (pair.key.isEmpty())
             clear = false; // the row is there now: later rows update it
         ++result.written;
+        MaintenanceStep::reach("row copied");
     }
     t.commit();
+    MaintenanceStep::reach("table copied");
     return result;
 }
 
