@@ -2,6 +2,8 @@
 
 #include "app/ui/MainMenus.h"
 #include "app/ui/MaintenanceCommands.h"
+#include "app/ui/MergeCommands.h"
+#include "app/ui/SqlImportCommands.h"
 #include "app/ui/TfrmMain.h"
 #include "base/Messages.h"
 #include "base/Platform.h"
@@ -61,6 +63,8 @@ MainDataWiring::MainDataWiring(TModDB& db, TfrmMain& window, ProgressWindow* pro
         menus.addToFile(a);
     menus.bindRight(m_commands->mnuFileLocationAdjustment, Ability::LocationAdjustment);
     new MaintenanceCommands(db, window, *this);
+    new MergeCommands(db, window);
+    new SqlImportCommands(window);
     wireHooks();
     wireMessages();
     window.applyRights();
