@@ -24,8 +24,8 @@ SqlStatement AccountsApplyAll::statement(const Dialect& dialect, const QString& 
     return s;
 }
 
-int AccountsApplyAll::run(Connection& quotes, Dataset& accounts, QuoteRulesContext& rules, const QString& location,
-                          Progress& progress)
+int AccountsApplyAll::run(Connection& quotes, Dataset& accounts, QuoteRulesContext& rules,
+                          const QString& location, Progress& progress)
 {
     progress.show(QStringLiteral("Updating Account data"));
     progress.setLine(2, QStringLiteral("Project Name:"));

@@ -67,10 +67,11 @@ const QStringList AccountsImport::kHeader{QStringLiteral("CUST"), QStringLiteral
 
 QString AccountsImport::confirmationText()
 {
-    return QStringLiteral("This import is expecting an XLS file with the following conditions:\r\n"
-                          "First row has cells of \"CUST\", \"PRIMARY\", \"CUST-NAME\", \"WHSE\", \"SLSM\"\r\n"
-                          "The following rows contain data for Customer ID#, Main Acct, Company, "
-                          "Warehouse, Salesman\r\n\r\nContinue?");
+    return QStringLiteral(
+        "This import is expecting an XLS file with the following conditions:\r\n"
+        "First row has cells of \"CUST\", \"PRIMARY\", \"CUST-NAME\", \"WHSE\", \"SLSM\"\r\n"
+        "The following rows contain data for Customer ID#, Main Acct, Company, "
+        "Warehouse, Salesman\r\n\r\nContinue?");
 }
 
 QString AccountsImport::fileFilter()
@@ -104,10 +105,10 @@ AccountsImport::Result AccountsImport::run(const QString& workbookPath, const Ac
         return finish(result(Outcome::CannotOpen, QStringLiteral("Problem reading: ") + workbookPath,
                              QStringLiteral("Can not open file")));
 
-    const Result wrongFormat =
-        result(Outcome::WrongFormat,
-               QStringLiteral("File ") + workbookPath + QStringLiteral(" does not appear to be of the correct format."),
-               QStringLiteral("Invalid"));
+    const Result wrongFormat = result(Outcome::WrongFormat,
+                                      QStringLiteral("File ") + workbookPath +
+                                          QStringLiteral(" does not appear to be of the correct format."),
+                                      QStringLiteral("Invalid"));
     std::vector<AccountRow> read;
     try {
         for (int c = 0; c < kHeader.size(); ++c) {
@@ -140,10 +141,12 @@ AccountsImport::Result AccountsImport::run(const QString& workbookPath, const Ac
         accounts.open();
         Transaction transaction(accounts);
         accounts.execute(QStringLiteral("DELETE FROM \"Accounts\""));
-        const QString insert = QStringLiteral("INSERT INTO \"Accounts\" (\"CustomerID\", \"MainAcct\", "
-                                              "\"CompanyName\", \"Warehouse\", \"SalesCode\") VALUES (?, ?, ?, ?, ?)");
+        const QString insert =
+            QStringLiteral("INSERT INTO \"Accounts\" (\"CustomerID\", \"MainAcct\", "
+                           "\"CompanyName\", \"Warehouse\", \"SalesCode\") VALUES (?, ?, ?, ?, ?)");
         for (const AccountRow& row : read)
-            accounts.execute(insert, {row.customer, row.mainAccount, row.company, row.warehouse, row.salesCode});
+            accounts.execute(insert,
+                             {row.customer, row.mainAccount, row.company, row.warehouse, row.salesCode});
         transaction.commit();
     } catch (const Error& e) {
         if (rows) {
@@ -152,10 +155,10 @@ AccountsImport::Result AccountsImport::run(const QString& workbookPath, const Ac
             } catch (const Error&) {
             }
         }
-        return finish(result(Outcome::WriteFailed,
-                             QStringLiteral("The accounts could not be replaced; the list is unchanged.\r\n\r\n") +
-                                 e.text(),
-                             QStringLiteral("Import failed")));
+        return finish(result(
+            Outcome::WriteFailed,
+            QStringLiteral("The accounts could not be replaced; the list is unchanged.\r\n\r\n") + e.text(),
+            QStringLiteral("Import failed")));
     }
 
     // A file is rebuilt without the space the old rows left behind.

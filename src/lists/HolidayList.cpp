@@ -38,7 +38,8 @@ QString HolidayList::resyncQuestion(const QString& location)
 
 QString HolidayList::resyncDone(int quotes)
 {
-    return QString::number(quotes) + (quotes == 1 ? QStringLiteral(" quote was") : QStringLiteral(" quotes were")) +
+    return QString::number(quotes) +
+           (quotes == 1 ? QStringLiteral(" quote was") : QStringLiteral(" quotes were")) +
            QStringLiteral(" recalculated with the new holidays.");
 }
 

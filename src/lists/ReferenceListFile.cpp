@@ -16,7 +16,8 @@ QString ReferenceListFile::unavailableText(const QString& folder, const QString&
 {
     QString text = QStringLiteral("The file ") + folder + fileName + QStringLiteral(" can not be accessed.");
     if (files::isNetworkFolder(folder))
-        text += QStringLiteral("\r\n\r\nPlease make sure that the file is not locked and the folder is shared.");
+        text +=
+            QStringLiteral("\r\n\r\nPlease make sure that the file is not locked and the folder is shared.");
     return text;
 }
 

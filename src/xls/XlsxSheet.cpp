@@ -64,7 +64,8 @@ private:
 void failOn(const QXmlStreamReader& reader, const QString& path, const QString& part)
 {
     if (reader.hasError())
-        throw XlsError(QStringLiteral("%1: the part %2 cannot be read (%3).").arg(path, part, reader.errorString()));
+        throw XlsError(
+            QStringLiteral("%1: the part %2 cannot be read (%3).").arg(path, part, reader.errorString()));
 }
 
 // The relation ID of the workbook's first sheet.
@@ -75,7 +76,8 @@ QString firstSheetRelation(const QByteArray& xml, const QString& path)
         reader.readNext();
         if (reader.isStartElement() && reader.name() == QLatin1String("sheet")) {
             for (const QXmlStreamAttribute& a : reader.attributes()) {
-                if (a.name() == QLatin1String("id") && a.namespaceUri().contains(QLatin1String("relationships")))
+                if (a.name() == QLatin1String("id") &&
+                    a.namespaceUri().contains(QLatin1String("relationships")))
                     return a.value().toString();
             }
         }

@@ -29,8 +29,8 @@ int run(const QStringList& args, CtlEnvironment& env)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("WORKBOOK"), QStringLiteral("The accounts workbook."));
-    CtlCommandLine line(QStringLiteral("accounts-import"), QStringLiteral("WORKBOOK"), QString::fromLatin1(kHelp),
-                        parser);
+    CtlCommandLine line(QStringLiteral("accounts-import"), QStringLiteral("WORKBOOK"),
+                        QString::fromLatin1(kHelp), parser);
     if (const std::optional<int> exit = line.parse(args, env))
         return *exit;
     if (parser.positionalArguments().size() != 1)

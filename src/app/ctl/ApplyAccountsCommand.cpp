@@ -37,7 +37,8 @@ void openList(Connection& c, Dataset& ds, const QString& path, const QString& sq
 int run(const QStringList& args, CtlEnvironment& env)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The quote file (or server database)."));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("The quote file (or server database)."));
     parser.addOption({QStringLiteral("location"), QStringLiteral("The location code the quotes belong to."),
                       QStringLiteral("CODE")});
     CtlDatabaseTarget::addOptions(parser);
@@ -70,7 +71,8 @@ int run(const QStringList& args, CtlEnvironment& env)
         step = folder.filePath(schema::kHolidaysFile);
         openList(holidaysFile, holidays, step, QuoteRulesContextDb::holidaysStatement());
         step = folder.filePath(schema::kLocationsFile);
-        openList(locationsFile, branches, step, QuoteRulesContextDb::branchesStatement(Dialect(Engine::Sqlite)));
+        openList(locationsFile, branches, step,
+                 QuoteRulesContextDb::branchesStatement(Dialect(Engine::Sqlite)));
         step = folder.filePath(schema::kAccountsFile);
         openList(accountsFile, accounts, step, AccountLookup::statement());
         QuoteRulesContextDb rules(holidays, branches);
