@@ -23,7 +23,7 @@ void ListGrid::setCurrentDataRow(int row, int column)
     if (!model() || row < 0 || row >= model()->rowCount())
         return;
     setCurrentIndex(model()->index(row, column));
-    scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+    scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
 }
 
 void ListGrid::keyPressEvent(QKeyEvent* event)

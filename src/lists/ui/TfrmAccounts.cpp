@@ -19,7 +19,7 @@
 namespace jov {
 
 TfrmAccounts::TfrmAccounts(const Context& context, Mode mode, QWidget* parent)
-    : SecondaryWindow(parent, QStringLiteral("Accounts Assignment"), QStringLiteral("Accounts")),
+    : SecondaryWindow(parent, QStringLiteral("Accounts Assignment"), QStringLiteral("Accounts"), Resizable),
       m_context(context), m_mode(mode)
 {
     setObjectName(QStringLiteral("frmAccounts"));
@@ -53,9 +53,9 @@ TfrmAccounts::TfrmAccounts(const Context& context, Mode mode, QWidget* parent)
                                      : QAbstractItemView::NoEditTriggers);
     grdAccounts->horizontalHeader()->setStretchLastSection(true);
     grdAccounts->setColumnWidth(0, 70);
-    grdAccounts->setColumnWidth(1, 70);
+    grdAccounts->setColumnWidth(1, 65);
     grdAccounts->setColumnWidth(2, 75);
-    grdAccounts->setColumnWidth(3, 210);
+    grdAccounts->setColumnWidth(3, 200);
     grdAccounts->setMinimumHeight(360);
     layout->addWidget(grdAccounts, 1);
 

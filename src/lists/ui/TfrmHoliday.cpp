@@ -64,7 +64,7 @@ public:
 } // namespace
 
 TfrmHoliday::TfrmHoliday(Dataset& holidays, QWidget* parent)
-    : SecondaryWindow(parent, QStringLiteral("Holiday Assignment"), QStringLiteral("Holidays")),
+    : SecondaryWindow(parent, QStringLiteral("Holiday Assignment"), QStringLiteral("Holidays"), Resizable),
       m_holidays(holidays)
 {
     setObjectName(QStringLiteral("frmHoliday"));
@@ -87,8 +87,8 @@ TfrmHoliday::TfrmHoliday(Dataset& holidays, QWidget* parent)
     grdHolidays->setSelectionMode(QAbstractItemView::SingleSelection);
     grdHolidays->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    grdHolidays->setColumnWidth(0, 110);
-    grdHolidays->setColumnWidth(1, 220);
+    grdHolidays->setColumnWidth(0, 120);
+    grdHolidays->setColumnWidth(1, 200);
     grdHolidays->horizontalHeader()->setStretchLastSection(true);
     grdHolidays->setMinimumSize(420, 320);
     layout->addWidget(grdHolidays, 1);
