@@ -64,11 +64,6 @@ ListsCommands::ListsCommands(TModDB& db, TfrmMain& window, QuoteGridWiring& grid
                                  [this](const MessageEvent& m) { accountLookup(m.wParam()); });
 }
 
-ListsCommands::~ListsCommands()
-{
-    m_window.messages().removeHandler(msg::AccountLookup);
-}
-
 void ListsCommands::postPendingEdit()
 {
     if (m_window.hooks().postPendingEdit)

@@ -20,8 +20,8 @@ class ListsCommands : public QObject
 {
     Q_OBJECT
 public:
+    // Owned by the window, whose message table keeps the 0x4D4 handler as long as both live.
     ListsCommands(TModDB& db, TfrmMain& window, QuoteGridWiring& grid);
-    ~ListsCommands() override;
 
     QAction* mnuFileEditAccounts;
     QAction* mnuFileSetAccountinfo;
