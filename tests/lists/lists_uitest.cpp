@@ -119,6 +119,13 @@ TEST_F(AccountsWindowTest, EditModeAddsWithPlusAndDeletesAfterAsking)
     EXPECT_EQ(accounts.recordCount(), 3);
     EXPECT_EQ(form.grdAccounts->currentDataRow(), 0); // the empty row sorts first
 
+    // A typed warehouse is padded as the import pads it.
+    EXPECT_TRUE(form.model()->setData(form.model()->index(0, 0), QStringLiteral("7")));
+    EXPECT_EQ(
+        connection.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Accounts\" WHERE \"Warehouse\" = '0007'"))
+            .toInt(),
+        1);
+
     form.grdAccounts->setCurrentDataRow(2);
     prompt.answer(Answer::No);
     form.mnuPopUpDeleteClick();

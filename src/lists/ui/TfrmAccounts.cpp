@@ -41,6 +41,12 @@ TfrmAccounts::TfrmAccounts(const Context& context, Mode mode, QWidget* parent)
                          {QStringLiteral("MainAcct"), QStringLiteral("Main Acct"), !editing},
                          {QStringLiteral("CompanyName"), QStringLiteral("Company Name"), !editing},
                          {QStringLiteral("SalesCode"), QStringLiteral("Salesman"), !editing}});
+    // A typed warehouse is stored as the import stores it, so that the lookups find it.
+    m_model->setWriteHook([](int, const QString& field, QVariant& value) {
+        if (field == QLatin1String("Warehouse"))
+            value = AccountsImport::padWarehouse(value.toString());
+        return true;
+    });
     grdAccounts = new ListGrid(body());
     grdAccounts->setObjectName(QStringLiteral("grdAccounts"));
     grdAccounts->setModel(m_model);
