@@ -9,6 +9,7 @@
 #include "app/ui/MultiUserWiring.h"
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/SavedViewsWiring.h"
+#include "app/ui/ListsCommands.h"
 #include "app/ui/ReportCommands.h"
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmSplash.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     SavedViewsWiring viewsWiring(mainWindow, gridWiring, dataWiring);
     ColourLegendsWiring legendsWiring(dataModule, mainWindow, gridWiring, dataWiring);
     new ReportCommands(dataModule, mainWindow, gridWiring); // owned by the main window
+    new ListsCommands(dataModule, mainWindow, gridWiring);  // owned by the main window
     MultiUserWiring multiUserWiring(dataModule, mainWindow, dataWiring, &progressWindow);
     QObject::connect(&mainWindow, &TfrmMain::closing, &mainWindow, [&progressWindow] {
         progressWindow.setEnding(true);

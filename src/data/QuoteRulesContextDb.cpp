@@ -62,11 +62,12 @@ void QuoteRulesContextDb::readHolidays()
         for (int r = 0; r < m_holidays.recordCount(); ++r) {
             if (m_holidays.isNull(r, dateField))
                 continue;
-            const double day = m_holidays.dayNumber(r, dateField);
-            if (day != std::floor(day) || !seen.insert(static_cast<int>(day)).second)
+            // Compared as whole days: a date stored with a time of day still names its day.
+            const int day = static_cast<int>(std::floor(m_holidays.dayNumber(r, dateField)));
+            if (!seen.insert(day).second)
                 continue;
             if (m_holidays.boolean(r, inUseField))
-                m_inUse.push_back(static_cast<int>(day));
+                m_inUse.push_back(day);
         }
         std::sort(m_inUse.begin(), m_inUse.end());
     } catch (const Error&) {

@@ -295,3 +295,23 @@ TEST(QuoteDetailsWindow, NowOnCompletedThenDoneWritesTheCompletion)
     EXPECT_DOUBLE_EQ(stored("QFabSell").toDouble(), 1000);
     EXPECT_EQ(stored("Project Name").toString(), QStringLiteral("Project 9")) << "untouched fields stay";
 }
+
+TEST(QuoteEditing, ATypedCustomerNumberIsPostedThenLookedUp)
+{
+    EditingFixture f;
+    std::vector<std::pair<qint64, QString>> lookups; // quote and the number stored when asked
+    f.target.dispatcher.setHandler(msg::AccountLookup, [&](const MessageEvent& m) {
+        lookups.emplace_back(m.wParam(), f.stored(m.wParam(), "VeltraneCustomerID").toString());
+    });
+    ASSERT_TRUE(f.view().hooks().commitEdit(f.grid->source()->rowOfKey(9), f.col("colCustomerID"),
+                                            QStringLiteral("4711")));
+    f.target.run();
+    ASSERT_EQ(lookups.size(), 1u);
+    EXPECT_EQ(lookups[0], std::make_pair(qint64(9), QStringLiteral("4711")));
+
+    int asked = 0;
+    f.editing->setAccountsHook([&] { ++asked; });
+    f.focus(9);
+    f.action(f.editing->popupMenu(), "mnuPopUpAccounts")->trigger();
+    EXPECT_EQ(asked, 1);
+}

@@ -215,6 +215,9 @@ bool QuoteEditController::commitCell(int row, int column, const QVariant& value)
         postMessage(msg::PostPending, id);
     } else if (isPlainPostColumn(name)) {
         postMessage(msg::PostPending, id);
+        // A new customer number brings its account's data along.
+        if (name == QLatin1String("colCustomerID"))
+            postMessage(msg::AccountLookup, id);
     }
     return true;
 }

@@ -50,6 +50,8 @@ public:
     ~QuoteEditController() override;
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // "Account selection" is wired by the lists' commands.
+    void setAccountsHook(std::function<void()> hook) { m_hooks.accounts = std::move(hook); }
     // Applies the rights to the grid: editing at all, each column's editor and header.
     void setRights(const QuoteEditRights& rights, bool adminIncSearch);
     const QuoteEditRights& rights() const { return m_rights; }
