@@ -1,0 +1,156 @@
+// A new user's way to the timed status e-mail: "Email Parameters" filled with the office's
+// server, an address subscribed in "Email Status Setup" with "This computer will send these
+// emails", and the one-minute timer sending the report once.
+#include "LoopbackSmtp.h"
+#include "app/ui/MailWiring.h"
+#include "app/ui/MainDataWiring.h"
+#include "app/ui/QuoteGridWiring.h"
+#include "app/ui/TfrmMain.h"
+#include "base/Clock.h"
+#include "base/Settings.h"
+#include "data/ModDB.h"
+#include "db/Dataset.h"
+#include "mail/ui/MailListGrid.h"
+#include "mail/ui/TfrmEmailDefaults.h"
+#include "mail/ui/TfrmEmailStatus.h"
+#include "support/DbFixture.h"
+#include "support/EventWait.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace jov;
+using jov::test::LoopbackSmtp;
+using jov::test::waitUntil;
+
+namespace {
+
+template <typename Window>
+void whenShown(const std::function<void(Window&)>& act)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<Window*>(w); window && window->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                act(*window);
+                return;
+            }
+        }
+    });
+    poll->start(50);
+}
+
+} // namespace
+
+TEST(MailWindow, ANewUserSubscribesAndTheTimerSendsTheReportOnce)
+{
+    LoopbackSmtp server({});
+    ASSERT_TRUE(server.started()) << server.error().toStdString();
+    QTemporaryDir programDir, configDir;
+    const QString program = QDir(programDir.path()).absolutePath() + "/";
+    for (const char* f : {"LocationsInit.mdb", "Holidays.mdb", "Accounts.mdb", "JovInit.mdb"})
+        test::copyInstallationFile(f, program + f);
+    test::copyInstallationFile("LocationsInit.mdb", program + "Locations.mdb");
+    auto file = test::ScratchDatabase::sqliteCopy();
+    auto other = file->connect(QStringLiteral("other user"));
+    {
+        Connection list;
+        list.setInfo(ConnectionInfo::sqliteFile(program + "Locations.mdb"));
+        list.open();
+        list.execute("INSERT INTO \"Branches\" (\"Warehouse\", \"Name\", \"Folder\", \"SortOrder\") "
+                     "VALUES ('0101', 'North', ?, 1)",
+                     {QDir(file->folder()).absolutePath() + "/"});
+        other->execute("INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", \"QWinStatus\", "
+                       "\"Project Name\", \"CompanyName\", \"Warehouse\") VALUES (?, ?, 0, 'Harbor Mall', 'Acme', '0101')",
+                       {QDateTime(QDate(2026, 12, 10), QTime(8, 30)), QDateTime(QDate(2026, 12, 10), QTime())});
+        QSettings s(configDir.path() + "/JOV.ini", QSettings::IniFormat);
+        s.setValue("Settings/UserName", "Ann");
+        s.setValue("Settings/UserPhone", "555-0100");
+        s.setValue("Settings/Warehouse", "0101");
+        s.setValue("Settings/LocationsFolderPath", program);
+    }
+    FixedClock clock(QDateTime(QDate(2026, 12, 11), QTime(7, 0))); // a Friday
+    test::ScriptedPrompt prompts;
+    test::RecordingProgress progressWindow;
+
+    TModDB module;
+    MainWindowContext ctx;
+    ctx.startup = StartupInfo::detect(program, {}, program + "data", "1.0.0.0");
+    ctx.settingsPath = configDir.path() + "/JOV.ini";
+    auto window = std::make_unique<TfrmMain>(std::move(ctx));
+    MainDataWiring data(module, *window);
+    QuoteGridWiring grid(module, *window, data);
+    auto* mail = new MailWiring(module, *window, grid);
+    window->resize(1200, 700);
+    window->show();
+    ASSERT_TRUE(waitUntil([&] { return module.quotesOpen(); })) << prompts.texts().join(" | ").toStdString();
+    EXPECT_FALSE(window->timers().EmailSendTimer->isActive());
+
+    // File menu "Email Settings": the user's name, address and the office's server.
+    whenShown<TfrmEmailDefaults>([&](TfrmEmailDefaults& w) {
+        w.edtName->setText(QStringLiteral("Ann Office"));
+        w.edtEmail->setText(QStringLiteral("ann@example.com"));
+        w.chkCustomSMTP->setChecked(true);
+        w.edtHost->setText(QStringLiteral("127.0.0.1"));
+        w.edtPort->setText(QString::number(server.port()));
+        w.btnExit->click();
+    });
+    mail->mnuFileEmailSettings->trigger();
+    EXPECT_EQ(window->settings().text(Key::EmailAddress), QStringLiteral("ann@example.com"));
+    EXPECT_EQ(window->settings().text(Key::EmailSMTPHost), QStringLiteral("127.0.0.1"));
+
+    // "Email Status Setup": one address at 7:30, sent from this computer.
+    whenShown<TfrmEmailStatus>([&](TfrmEmailStatus& w) {
+        w.btnAdd->click();
+        QAbstractItemModel* m = w.grdEmails->model();
+        m->setData(m->index(0, 1), QStringLiteral("boss@example.org"));
+        m->setData(m->index(0, 2), QDateTime(QDate(1899, 12, 30), QTime(7, 30)));
+        w.chkThisComputer->setChecked(true);
+        w.btnExit->click();
+    });
+    mail->mnuOptionsEmailStatusSetup->trigger();
+    EXPECT_TRUE(window->settings().boolean(Key::EmailStatusThisComputer));
+    EXPECT_TRUE(other->scalar("SELECT \"EmailStatusToSend\" FROM \"System\"").toBool());
+    ASSERT_TRUE(waitUntil([&] { return window->timers().EmailSendTimer->isActive(); }));
+
+    // The timer's ticks: nothing before 7:30, one message after it, none again that day.
+    mail->EmailSendTimerTimer();
+    EXPECT_TRUE(server.messages().isEmpty());
+    Clock::setFixed(QDateTime(QDate(2026, 12, 11), QTime(7, 31)));
+    mail->EmailSendTimerTimer();
+    ASSERT_EQ(server.messages().size(), 1) << prompts.texts().join(" | ").toStdString();
+    Clock::setFixed(QDateTime(QDate(2026, 12, 11), QTime(7, 32)));
+    mail->EmailSendTimerTimer();
+    EXPECT_EQ(server.messages().size(), 1);
+    EXPECT_TRUE(progressWindow.history.contains(QStringLiteral("Undetermined Reporting")))
+        << progressWindow.history.join(" | ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return window->timers().EmailSendTimer->isActive(); }));
+
+    const QJsonObject got = server.messages().front();
+    EXPECT_EQ(got.value("mail_from").toString(), QStringLiteral("ann@example.com"));
+    EXPECT_EQ(got.value("rcpt_tos").toArray(), QJsonArray{QStringLiteral("boss@example.org")});
+    const QByteArray pdf = QByteArray::fromBase64(
+        got.value("attachments").toArray().first().toObject().value("data_b64").toString().toLatin1());
+    EXPECT_TRUE(pdf.startsWith("%PDF")) << pdf.left(20).toStdString();
+    EXPECT_EQ(other->scalar("SELECT \"LastSent\" FROM \"EmailStatus\"").toDateTime(),
+              QDateTime(QDate(2026, 12, 11), QTime(7, 31)));
+    // Where a person can look at it.
+    if (const QString keep = qEnvironmentVariable("JOV_KEEP_MAIL_PDF"); !keep.isEmpty()) {
+        QFile out(keep);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(pdf);
+    }
+    window->close();
+}
