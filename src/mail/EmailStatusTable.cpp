@@ -100,7 +100,8 @@ bool EmailStatusTable::acceptableEmail(const QString& entry)
 
 QString EmailStatusTable::invalidEmailText(const QString& entry)
 {
-    return QStringLiteral("Invalid Email address\r\n  ") + entry + QStringLiteral("\r\nUse Escape to abandon changes.");
+    return QStringLiteral("Invalid Email address\r\n  ") + entry +
+           QStringLiteral("\r\nUse Escape to abandon changes.");
 }
 
 QString EmailStatusTable::removeQuestion(const QString& address)

@@ -39,14 +39,15 @@ bool FollowupCheck::withinHours(const QTime& time, bool requested)
 SqlStatement FollowupCheck::statement(const Dialect& d, const QString& location)
 {
     SqlStatement s;
-    s.sql = QStringLiteral("SELECT ") + q("ID") + QStringLiteral(", ") + q("QuoteFollowup") + QStringLiteral(", ") +
-            q("FollowupSent") + QStringLiteral(", ") + q("FollowupSalesperson") + QStringLiteral(", ") +
-            q("CustPhone") + QStringLiteral(", ") + q("CompanyName") + QStringLiteral(", ") + q("Project Name") +
-            QStringLiteral(", ") + q("Warehouse") + QStringLiteral(" FROM ") + q("JobHeader") +
-            QStringLiteral(" WHERE (NOT ") + d.isNull(q("QuoteCompleted")) + QStringLiteral(") AND (NOT ") +
-            d.isNull(q("QuoteFollowup")) + QStringLiteral(") AND ((") + d.isNull(q("FollowupSent")) +
-            QStringLiteral(") OR (") + q("QuoteFollowup") + QStringLiteral(" > ") + q("FollowupSent") +
-            QStringLiteral(")) AND (NOT ") + d.isNull(q("FollowupSalesperson")) + QStringLiteral(")");
+    s.sql = QStringLiteral("SELECT ") + q("ID") + QStringLiteral(", ") + q("QuoteFollowup") +
+            QStringLiteral(", ") + q("FollowupSent") + QStringLiteral(", ") + q("FollowupSalesperson") +
+            QStringLiteral(", ") + q("CustPhone") + QStringLiteral(", ") + q("CompanyName") +
+            QStringLiteral(", ") + q("Project Name") + QStringLiteral(", ") + q("Warehouse") +
+            QStringLiteral(" FROM ") + q("JobHeader") + QStringLiteral(" WHERE (NOT ") +
+            d.isNull(q("QuoteCompleted")) + QStringLiteral(") AND (NOT ") + d.isNull(q("QuoteFollowup")) +
+            QStringLiteral(") AND ((") + d.isNull(q("FollowupSent")) + QStringLiteral(") OR (") +
+            q("QuoteFollowup") + QStringLiteral(" > ") + q("FollowupSent") + QStringLiteral(")) AND (NOT ") +
+            d.isNull(q("FollowupSalesperson")) + QStringLiteral(")");
     const SqlStatement place = QuoteQuery::locationFilter(d, location);
     s.sql += place.sql + QStringLiteral(" ORDER BY ") + q("ID");
     s.params = place.params;
@@ -72,7 +73,8 @@ FollowupResult FollowupCheck::run(const FollowupRequest& request)
 {
     FollowupResult result;
     if (!withinHours(Clock::now().time(), request.requested)) {
-        result.skipReason = QStringLiteral("outside the reminder hours (12:00-13:00, after 18:00, before 05:00)");
+        result.skipReason =
+            QStringLiteral("outside the reminder hours (12:00-13:00, after 18:00, before 05:00)");
         return result;
     }
     for (const QString& name : {kNoSendingMarker, kCaptureMarker}) {

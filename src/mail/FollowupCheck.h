@@ -30,7 +30,7 @@ struct FollowupRequest
 
 struct FollowupResult
 {
-    bool ran = false;       // false: outside the hours, or a marker keeps reminders off
+    bool ran = false; // false: outside the hours, or a marker keeps reminders off
     QString skipReason;
     int sent = 0;
     int shown = 0;

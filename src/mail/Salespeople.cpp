@@ -15,7 +15,8 @@ QString Salespeople::lookup(Connection& connection, const QString& name)
     if (name.isEmpty())
         return {};
     const QVariant v = connection.scalar(
-        QStringLiteral("SELECT \"SalespersonEmail\" FROM \"SalesPeople\" WHERE \"Salesperson\"=? ORDER BY \"ID\""),
+        QStringLiteral(
+            "SELECT \"SalespersonEmail\" FROM \"SalesPeople\" WHERE \"Salesperson\"=? ORDER BY \"ID\""),
         {name});
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -45,7 +46,8 @@ void Salespeople::stampNamesChanged(Connection& connection)
 
 QString Salespeople::removeQuestion(const QString& name)
 {
-    return QStringLiteral("Are you sure you want to remove: \"") + name + QStringLiteral("\" from the table?");
+    return QStringLiteral("Are you sure you want to remove: \"") + name +
+           QStringLiteral("\" from the table?");
 }
 
 } // namespace jov

@@ -84,7 +84,8 @@ StatusMailingResult StatusMailing::run(const StatusMailingRequest& request, Emai
         std::unique_ptr<QTemporaryDir> folder =
             request.tempParent.isEmpty()
                 ? std::make_unique<QTemporaryDir>()
-                : std::make_unique<QTemporaryDir>(QDir(request.tempParent).filePath(QStringLiteral("jov-XXXXXX")));
+                : std::make_unique<QTemporaryDir>(
+                      QDir(request.tempParent).filePath(QStringLiteral("jov-XXXXXX")));
         if (!folder->isValid()) {
             const QString where = request.tempParent.isEmpty() ? QDir::tempPath() : request.tempParent;
             result.message = {QStringLiteral("Could not access folder:\r\n") + where,

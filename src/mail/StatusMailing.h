@@ -35,10 +35,10 @@ struct StatusMailingResult
     enum class Skip { None, NotThisComputer, Suspended };
     Skip skipped = Skip::None;
     int due = 0;
-    QStringList sent;   // "address: file name" per message sent
-    QStringList notes;  // subscriptions that were due but had nothing to send
+    QStringList sent;  // "address: file name" per message sent
+    QStringList notes; // subscriptions that were due but had nothing to send
     bool failed = false;
-    QString failure;    // why the pass stopped
+    QString failure; // why the pass stopped
     // A message for the user ("Directory problem").
     std::optional<std::pair<QString, QString>> message;
 };
@@ -59,7 +59,8 @@ public:
     static QString body();
     // The subscriber, or with "EmailCapture.xxx" the user's own (or the fallback) address.
     static QString recipient(const StatusMailingRequest& request, const QString& subscriber);
-    // "Emails will be sent to your own email address\r\ndue to the existence of the file:\r\nEmailCapture.xxx"
+    // "Emails will be sent to your own email address\r\ndue to the existence of the
+    // file:\r\nEmailCapture.xxx"
     static QString captureNotice();
 
     static StatusMailingResult run(const StatusMailingRequest& request, EmailSender& sender);

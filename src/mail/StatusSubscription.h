@@ -15,9 +15,9 @@ struct StatusSubscription
 {
     qint64 id = 0;
     QString email;
-    QTime timeToSend{0, 0};             // only hours and minutes count
-    std::optional<QDateTime> lastSent;  // empty: never sent
-    std::array<bool, 7> days{};         // Sunday first, as the columns Sun ... Sat
+    QTime timeToSend{0, 0};            // only hours and minutes count
+    std::optional<QDateTime> lastSent; // empty: never sent
+    std::array<bool, 7> days{};        // Sunday first, as the columns Sun ... Sat
 
     // The weekday columns in their order (Sunday first).
     static const std::array<const char*, 7> kDayColumns;

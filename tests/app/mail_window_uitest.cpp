@@ -35,8 +35,7 @@ using jov::test::waitUntil;
 
 namespace {
 
-template <typename Window>
-void whenShown(const std::function<void(Window&)>& act)
+template <typename Window> void whenShown(const std::function<void(Window&)>& act)
 {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
@@ -72,9 +71,11 @@ TEST(MailWindow, ANewUserSubscribesAndTheTimerSendsTheReportOnce)
         list.execute("INSERT INTO \"Branches\" (\"Warehouse\", \"Name\", \"Folder\", \"SortOrder\") "
                      "VALUES ('0101', 'North', ?, 1)",
                      {QDir(file->folder()).absolutePath() + "/"});
-        other->execute("INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", \"QWinStatus\", "
-                       "\"Project Name\", \"CompanyName\", \"Warehouse\") VALUES (?, ?, 0, 'Harbor Mall', 'Acme', '0101')",
-                       {QDateTime(QDate(2026, 12, 10), QTime(8, 30)), QDateTime(QDate(2026, 12, 10), QTime())});
+        other->execute(
+            "INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", \"QWinStatus\", "
+            "\"Project Name\", \"CompanyName\", \"Warehouse\") VALUES (?, ?, 0, 'Harbor Mall', 'Acme', "
+            "'0101')",
+            {QDateTime(QDate(2026, 12, 10), QTime(8, 30)), QDateTime(QDate(2026, 12, 10), QTime())});
         QSettings s(configDir.path() + "/JOV.ini", QSettings::IniFormat);
         s.setValue("Settings/UserName", "Ann");
         s.setValue("Settings/UserPhone", "555-0100");

@@ -23,8 +23,9 @@ protected:
         test::DbTest::SetUp();
         program = QDir(tempDir()).filePath(QStringLiteral("program"));
         ASSERT_TRUE(QDir().mkpath(program));
-        db().execute(QStringLiteral("INSERT INTO \"SalesPeople\" (\"Salesperson\", \"SalespersonEmail\") VALUES "
-                                    "('Sam', ' sam@example.org '), ('Nobody', ''), ('sam', 'other@example.org')"));
+        db().execute(
+            QStringLiteral("INSERT INTO \"SalesPeople\" (\"Salesperson\", \"SalespersonEmail\") VALUES "
+                           "('Sam', ' sam@example.org '), ('Nobody', ''), ('sam', 'other@example.org')"));
     }
 
     qint64 quote(std::optional<QDateTime> completed, std::optional<QDateTime> followup,
@@ -32,9 +33,10 @@ protected:
     {
         const auto v = [](const std::optional<QDateTime>& d) { return d ? QVariant(*d) : QVariant(); };
         return db()
-            .scalar(QStringLiteral("INSERT INTO \"JobHeader\" (\"QuoteCompleted\", \"QuoteFollowup\", \"FollowupSent\", "
-                                   "\"FollowupSalesperson\", \"CompanyName\", \"Project Name\", \"Warehouse\", "
-                                   "\"CustPhone\") VALUES (?, ?, ?, ?, 'Acme', 'Mall', ?, '555-1234') RETURNING \"ID\""),
+            .scalar(QStringLiteral(
+                        "INSERT INTO \"JobHeader\" (\"QuoteCompleted\", \"QuoteFollowup\", \"FollowupSent\", "
+                        "\"FollowupSalesperson\", \"CompanyName\", \"Project Name\", \"Warehouse\", "
+                        "\"CustPhone\") VALUES (?, ?, ?, ?, 'Acme', 'Mall', ?, '555-1234') RETURNING \"ID\""),
                     {v(completed), v(followup), v(sent), salesperson, warehouse})
             .toLongLong();
     }
@@ -58,7 +60,9 @@ protected:
                 throw std::runtime_error("component failure");
             return sendWorks;
         };
-        r.show = [this](const QString& text, const QString& caption) { shown << caption + QStringLiteral(": ") + text; };
+        r.show = [this](const QString& text, const QString& caption) {
+            shown << caption + QStringLiteral(": ") + text;
+        };
         return FollowupCheck::run(r);
     }
 
@@ -87,8 +91,9 @@ TEST_P(FollowupCheckTest, DueRemindersAreSentOnceAndMovingTheDateRearmsThem)
     EXPECT_TRUE(r.ran);
     EXPECT_EQ(r.sent, 2) << r.lines.join('\n').toStdString() << r.error.toStdString();
     EXPECT_EQ(r.withoutAddress, 3); // no address, an unknown name, no name
-    EXPECT_EQ(mails, (QStringList{QStringLiteral("sam@example.org | Followup reminder for JOV (12/11 for Acme)."),
-                                  QStringLiteral("sam@example.org | Followup reminder for JOV (12/10 for Acme).")}));
+    EXPECT_EQ(mails,
+              (QStringList{QStringLiteral("sam@example.org | Followup reminder for JOV (12/11 for Acme)."),
+                           QStringLiteral("sam@example.org | Followup reminder for JOV (12/10 for Acme).")}));
     EXPECT_EQ(sentAt(today).toDateTime(), Clock::now());
     EXPECT_EQ(sentAt(moved).toDateTime(), Clock::now());
     for (qint64 id : {notCompleted, tomorrow, noAddress, unknown, noSalesperson})
@@ -103,7 +108,8 @@ TEST_P(FollowupCheckTest, DueRemindersAreSentOnceAndMovingTheDateRearmsThem)
     EXPECT_TRUE(mails.isEmpty());
 
     // The follow-up date moved past the last reminder: a new one once that date has come.
-    db().execute(QStringLiteral("UPDATE \"JobHeader\" SET \"QuoteFollowup\"=? WHERE \"ID\"=?"), {day(12, 14), today});
+    db().execute(QStringLiteral("UPDATE \"JobHeader\" SET \"QuoteFollowup\"=? WHERE \"ID\"=?"),
+                 {day(12, 14), today});
     EXPECT_EQ(check().sent, 0);
     Clock::setFixed(day(12, 14, 19));
     EXPECT_EQ(check().sent, 2); // and "tomorrow" has come too
@@ -171,7 +177,8 @@ TEST_P(FollowupCheckTest, SalespeopleList)
     EXPECT_EQ(Salespeople::lookup(db(), QStringLiteral("Nobody")), QString());
     EXPECT_EQ(Salespeople::lookup(db(), QStringLiteral("Zed")), QString());
     const qint64 id = Salespeople::add(db());
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"Salesperson\" FROM \"SalesPeople\" WHERE \"ID\"=?"), {id}).toString(),
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"Salesperson\" FROM \"SalesPeople\" WHERE \"ID\"=?"), {id})
+                  .toString(),
               QStringLiteral("New"));
     Salespeople::remove(db(), id);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"SalesPeople\"")).toInt(), 3);
@@ -179,7 +186,8 @@ TEST_P(FollowupCheckTest, SalespeopleList)
     FixedClock clock(day(12, 11, 9));
     Salespeople::stampNamesChanged(db());
     if (!isServer())
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"LastChangedSalesPersonNames\" FROM \"System\"")).toDateTime(),
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"LastChangedSalesPersonNames\" FROM \"System\""))
+                      .toDateTime(),
                   day(12, 11, 9));
 }
 

@@ -90,38 +90,49 @@ TEST_F(MailCommands, SendStatusMailsTheUndeterminedReportOnceAtItsTime)
     ASSERT_TRUE(server.started()) << server.error().toStdString();
     writeSettings(server.port());
     const QDateTime recd(QDate(2026, 12, 10), QTime(8, 30));
-    db.execute(QStringLiteral("INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", \"QWinStatus\", "
-                              "\"Project Name\", \"CompanyName\") VALUES (?, ?, 0, 'Harbor Mall', 'Acme Sprinkler')"),
+    db.execute(QStringLiteral(
+                   "INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", \"QWinStatus\", "
+                   "\"Project Name\", \"CompanyName\") VALUES (?, ?, 0, 'Harbor Mall', 'Acme Sprinkler')"),
                {recd, QDateTime(recd.date(), QTime())});
     const qint64 id = EmailStatusTable::add(db);
-    db.execute(QStringLiteral("UPDATE \"EmailStatus\" SET \"Email\"='boss@example.org', \"TimeToSend\"=? WHERE \"ID\"=?"),
-               {QDateTime(QDate(1899, 12, 30), QTime(7, 30)), id});
+    db.execute(
+        QStringLiteral(
+            "UPDATE \"EmailStatus\" SET \"Email\"='boss@example.org', \"TimeToSend\"=? WHERE \"ID\"=?"),
+        {QDateTime(QDate(1899, 12, 30), QTime(7, 30)), id});
 
     // Without the system flag there is nothing to send.
-    Run r = jovctl({QStringLiteral("send-status"), quoteFile, QStringLiteral("--now"), QStringLiteral("2026-12-11 07:31")});
+    Run r = jovctl({QStringLiteral("send-status"), quoteFile, QStringLiteral("--now"),
+                    QStringLiteral("2026-12-11 07:31")});
     EXPECT_EQ(r.exit, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QLatin1String("EmailStatusToSend is off"))) << r.out.toStdString();
     ASSERT_TRUE(EmailStatusTable::writeSendFlag(db));
 
-    r = jovctl({QStringLiteral("send-status"), quoteFile, QStringLiteral("--now"), QStringLiteral("2026-12-11 07:29")});
+    r = jovctl({QStringLiteral("send-status"), quoteFile, QStringLiteral("--now"),
+                QStringLiteral("2026-12-11 07:29")});
     EXPECT_EQ(r.exit, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QLatin1String("No subscription is due."))) << r.out.toStdString();
-    r = jovctl({QStringLiteral("send-status"), quoteFile, QStringLiteral("--now"), QStringLiteral("2026-12-11 07:31")});
+    r = jovctl({QStringLiteral("send-status"), quoteFile, QStringLiteral("--now"),
+                QStringLiteral("2026-12-11 07:31")});
     EXPECT_EQ(r.exit, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("Sent to boss@example.org: JOV_Undetermined_20261211.pdf\n")) << r.err.toStdString();
-    r = jovctl({QStringLiteral("send-status"), quoteFile, QStringLiteral("--now"), QStringLiteral("2026-12-11 10:00")});
+    EXPECT_EQ(r.out, QStringLiteral("Sent to boss@example.org: JOV_Undetermined_20261211.pdf\n"))
+        << r.err.toStdString();
+    r = jovctl({QStringLiteral("send-status"), quoteFile, QStringLiteral("--now"),
+                QStringLiteral("2026-12-11 10:00")});
     EXPECT_TRUE(r.out.contains(QLatin1String("No subscription is due."))) << r.out.toStdString();
     ASSERT_EQ(server.messages().size(), 1);
 
     // The attachment is the report: a PDF that renders, with the title and the quote in it.
-    const QJsonObject attachment = server.messages().front().value("attachments").toArray().first().toObject();
+    const QJsonObject attachment =
+        server.messages().front().value("attachments").toArray().first().toObject();
     const QString pdf = files.filePath(QStringLiteral("received.pdf"));
     QFile out(pdf);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(QByteArray::fromBase64(attachment.value("data_b64").toString().toLatin1()));
     out.close();
-    const QString text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(text.contains(QLatin1String("Vantrel - Quotes with Undetermined Win status"))) << text.toStdString();
+    const QString text =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QLatin1String("Vantrel - Quotes with Undetermined Win status")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("Harbor Mall"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("Day Totals:"))) << text.toStdString();
     runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
@@ -135,29 +146,41 @@ TEST_F(MailCommands, SendFollowupsRemindsTheSalespersonInTheEveningOnly)
     LoopbackSmtp server({});
     ASSERT_TRUE(server.started()) << server.error().toStdString();
     writeSettings(server.port());
-    db.execute(QStringLiteral("INSERT INTO \"SalesPeople\" (\"Salesperson\", \"SalespersonEmail\") VALUES ('Sam', "
-                              "'sam@example.org')"));
-    db.execute(QStringLiteral("INSERT INTO \"JobHeader\" (\"QuoteCompleted\", \"QuoteFollowup\", \"FollowupSalesperson\", "
-                              "\"CompanyName\", \"Project Name\", \"Warehouse\") VALUES (?, ?, 'Sam', 'Acme\r\nBcc: x@evil.org', "
-                              "'Harbor Mall', 'SAC')"),
-               {QDateTime(QDate(2026, 12, 1), QTime(9, 0)), QDateTime(QDate(2026, 12, 11), QTime())});
+    db.execute(
+        QStringLiteral("INSERT INTO \"SalesPeople\" (\"Salesperson\", \"SalespersonEmail\") VALUES ('Sam', "
+                       "'sam@example.org')"));
+    db.execute(
+        QStringLiteral(
+            "INSERT INTO \"JobHeader\" (\"QuoteCompleted\", \"QuoteFollowup\", \"FollowupSalesperson\", "
+            "\"CompanyName\", \"Project Name\", \"Warehouse\") VALUES (?, ?, 'Sam', 'Acme\r\nBcc: "
+            "x@evil.org', "
+            "'Harbor Mall', 'SAC')"),
+        {QDateTime(QDate(2026, 12, 1), QTime(9, 0)), QDateTime(QDate(2026, 12, 11), QTime())});
 
-    Run r = jovctl({QStringLiteral("send-followups"), quoteFile, QStringLiteral("--now"), QStringLiteral("2026-12-11 10:00")});
+    Run r = jovctl({QStringLiteral("send-followups"), quoteFile, QStringLiteral("--now"),
+                    QStringLiteral("2026-12-11 10:00")});
     EXPECT_EQ(r.exit, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith(QLatin1String("No check: outside the reminder hours"))) << r.out.toStdString();
-    r = jovctl({QStringLiteral("send-followups"), quoteFile, QStringLiteral("--now"), QStringLiteral("2026-12-11 18:30")});
+    EXPECT_TRUE(r.out.startsWith(QLatin1String("No check: outside the reminder hours")))
+        << r.out.toStdString();
+    r = jovctl({QStringLiteral("send-followups"), quoteFile, QStringLiteral("--now"),
+                QStringLiteral("2026-12-11 18:30")});
     EXPECT_EQ(r.exit, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QLatin1String("1 reminder(s) sent."))) << r.out.toStdString();
-    r = jovctl({QStringLiteral("send-followups"), quoteFile, QStringLiteral("--now"), QStringLiteral("2026-12-11 19:30")});
+    r = jovctl({QStringLiteral("send-followups"), quoteFile, QStringLiteral("--now"),
+                QStringLiteral("2026-12-11 19:30")});
     EXPECT_TRUE(r.out.contains(QLatin1String("0 reminder(s) sent."))) << r.out.toStdString();
 
     ASSERT_EQ(server.messages().size(), 1);
     const QJsonObject got = server.messages().front();
     EXPECT_EQ(got.value("rcpt_tos").toArray(), QJsonArray{QStringLiteral("sam@example.org")});
     // The company name from the table cannot add a header line.
-    EXPECT_EQ(got.value("subject").toString(), QStringLiteral("Followup reminder for JOV (12/11 for Acme  Bcc: x@evil.org)."));
+    EXPECT_EQ(got.value("subject").toString(),
+              QStringLiteral("Followup reminder for JOV (12/11 for Acme  Bcc: x@evil.org)."));
     const QByteArray raw = server.raw(1);
     EXPECT_FALSE(raw.left(raw.indexOf("\r\n\r\n")).contains("\nBcc:")) << raw.left(600).toStdString();
     EXPECT_EQ(jovctl({QStringLiteral("send-followups")}).exit, 2);
-    EXPECT_EQ(jovctl({QStringLiteral("send-status"), quoteFile, QStringLiteral("--now"), QStringLiteral("today")}).exit, 2);
+    EXPECT_EQ(
+        jovctl({QStringLiteral("send-status"), quoteFile, QStringLiteral("--now"), QStringLiteral("today")})
+            .exit,
+        2);
 }

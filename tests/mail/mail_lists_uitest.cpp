@@ -35,16 +35,18 @@ TEST(EmailStatusWindow, AddsRefusesAnAddressWithoutAtSignAndDeletesAfterAsking)
     QAbstractItemModel* model = window.grdEmails->model();
     EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Time To Send"));
     EXPECT_EQ(model->headerData(10, Qt::Horizontal).toString(), QStringLiteral("Last Sent"));
-    EXPECT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked); // Send
+    EXPECT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);   // Send
     EXPECT_EQ(model->index(0, 3).data(Qt::CheckStateRole).toInt(), Qt::Unchecked); // Sun
     EXPECT_EQ(model->index(0, 4).data(Qt::CheckStateRole).toInt(), Qt::Checked);   // Mon
     EXPECT_FALSE(model->flags(model->index(0, 10)) & Qt::ItemIsEditable);
 
     EXPECT_FALSE(model->setData(model->index(0, 1), QStringLiteral("boss.example.org")));
-    EXPECT_EQ(prompts.texts().value(0),
-              QStringLiteral("Invalid Email address\r\n  boss.example.org\r\nUse Escape to abandon changes."));
+    EXPECT_EQ(
+        prompts.texts().value(0),
+        QStringLiteral("Invalid Email address\r\n  boss.example.org\r\nUse Escape to abandon changes."));
     EXPECT_TRUE(model->setData(model->index(0, 1), QStringLiteral(" boss@example.org ")));
-    EXPECT_EQ(c->scalar("SELECT \"Email\" FROM \"EmailStatus\"").toString(), QStringLiteral("boss@example.org"));
+    EXPECT_EQ(c->scalar("SELECT \"Email\" FROM \"EmailStatus\"").toString(),
+              QStringLiteral("boss@example.org"));
 
     prompts.clear();
     window.grdEmails->setCurrentIndex(model->index(0, 1));
@@ -69,7 +71,8 @@ TEST(SalespeopleWindow, TellsWhetherNamesOrOnlyAddressesChanged)
 {
     auto file = test::ScratchDatabase::sqliteCopy();
     auto c = file->connect();
-    c->execute("INSERT INTO \"SalesPeople\" (\"Salesperson\", \"SalespersonEmail\") VALUES ('Sam', 'sam@example.org')");
+    c->execute("INSERT INTO \"SalesPeople\" (\"Salesperson\", \"SalespersonEmail\") VALUES ('Sam', "
+               "'sam@example.org')");
     test::ScriptedPrompt prompts;
     {
         TfrmSalespeople window(c.get());
@@ -89,7 +92,8 @@ TEST(SalespeopleWindow, TellsWhetherNamesOrOnlyAddressesChanged)
         EXPECT_EQ(window.rows().value("Salesperson").toString(), QStringLiteral("New"));
         prompts.answer(Answer::Yes);
         window.removeCurrent();
-        EXPECT_EQ(prompts.texts().value(0), QStringLiteral("Are you sure you want to remove: \"New\" from the table?"));
+        EXPECT_EQ(prompts.texts().value(0),
+                  QStringLiteral("Are you sure you want to remove: \"New\" from the table?"));
         EXPECT_EQ(window.rows().recordCount(), 1);
     }
     c->execute("DELETE FROM \"SalesPeople\"");

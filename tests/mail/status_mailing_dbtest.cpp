@@ -43,10 +43,11 @@ protected:
                      bool send = true)
     {
         const qint64 id = EmailStatusTable::add(db());
-        db().execute(QStringLiteral("UPDATE \"EmailStatus\" SET \"Email\"=?, \"TimeToSend\"=?, \"LastSent\"=?, "
-                                    "\"Send\"=? WHERE \"ID\"=?"),
-                     {email, QDateTime(QDate(1899, 12, 30), time),
-                      lastSent ? QVariant(*lastSent) : QVariant(), send, id});
+        db().execute(
+            QStringLiteral("UPDATE \"EmailStatus\" SET \"Email\"=?, \"TimeToSend\"=?, \"LastSent\"=?, "
+                           "\"Send\"=? WHERE \"ID\"=?"),
+            {email, QDateTime(QDate(1899, 12, 30), time), lastSent ? QVariant(*lastSent) : QVariant(), send,
+             id});
         return id;
     }
 
@@ -68,8 +69,8 @@ protected:
             reports << path;
             // The folder is this run's own.
             const QFileInfo folder(QFileInfo(path).absolutePath());
-            EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
-                                              QFile::WriteOther),
+            EXPECT_EQ(folder.permissions() &
+                          (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                       QFile::Permissions());
             if (!quotesInRange)
                 return false;
@@ -121,7 +122,8 @@ TEST_P(StatusMailingTest, DueSubscriptionsGetThePdfOnceADay)
     const QJsonObject got = server.messages().front();
     EXPECT_EQ(got.value("mail_from").toString(), QStringLiteral("office@example.com"));
     EXPECT_EQ(got.value("rcpt_tos").toArray().first().toString(), QStringLiteral("early@example.org"));
-    EXPECT_EQ(got.value("subject").toString(), QStringLiteral("JOV status file: JOV_Undetermined_20261211.pdf"));
+    EXPECT_EQ(got.value("subject").toString(),
+              QStringLiteral("JOV status file: JOV_Undetermined_20261211.pdf"));
     EXPECT_EQ(QByteArray::fromBase64(got.value("body_b64").toString().toLatin1()).trimmed(),
               QByteArray("Attached is a daily report of JOV Undetermined Win status quotes"));
     const QJsonObject attachment = got.value("attachments").toArray().first().toObject();
@@ -210,7 +212,8 @@ TEST_P(StatusMailingTest, MarkerFilesRedirectOrStopTheMail)
               QStringLiteral("me@example.com"));
     StatusMailingRequest r = request();
     r.userAddress = QStringLiteral("  ");
-    EXPECT_EQ(StatusMailing::recipient(r, QStringLiteral("boss@example.org")), QStringLiteral("sysadmin@example.com"));
+    EXPECT_EQ(StatusMailing::recipient(r, QStringLiteral("boss@example.org")),
+              QStringLiteral("sysadmin@example.com"));
 }
 
 TEST_P(StatusMailingTest, TheSendFlagSaysWhetherAnActiveSubscriptionWithAnAddressExists)

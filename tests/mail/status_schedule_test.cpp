@@ -47,11 +47,17 @@ TEST(StatusSubscription, SendTimesAndWeekdays)
         {"sent today: not again the same day", weekdays(t0730, at(12, 11, 7, 31)), at(12, 11, 23, 59), false},
         {"sent Friday: not Saturday", weekdays(t0730, at(12, 11, 7, 31)), at(12, 12, 8, 0), false},
         {"sent Friday: not Sunday", weekdays(t0730, at(12, 11, 7, 31)), at(12, 13, 8, 0), false},
-        {"sent Friday: not Monday before the time", weekdays(t0730, at(12, 11, 7, 31)), at(12, 14, 7, 29), false},
+        {"sent Friday: not Monday before the time", weekdays(t0730, at(12, 11, 7, 31)), at(12, 14, 7, 29),
+         false},
         {"sent Friday: Monday at the time", weekdays(t0730, at(12, 11, 7, 31)), at(12, 14, 7, 30), true},
         {"sent long ago: due at once", weekdays(t0730, at(11, 2, 7, 31)), at(12, 11, 6, 0), true},
         {"no day allowed: never sent", none, at(12, 11, 12, 0), false},
-        {"no day allowed: sent long ago", [&] { auto s = none; s.lastSent = at(10, 1, 8, 0); return s; }(),
+        {"no day allowed: sent long ago",
+         [&] {
+             auto s = none;
+             s.lastSent = at(10, 1, 8, 0);
+             return s;
+         }(),
          at(12, 11, 12, 0), false},
         {"one day a week: not the day before", wednesdays, at(12, 15, 23, 0), false},
         {"one day a week: the next week's day", wednesdays, at(12, 16, 7, 30), true},
@@ -69,8 +75,8 @@ TEST(FollowupCheck, HoursOfTheCheck)
         bool requested;
         bool runs;
     } cases[] = {
-        {11, 59, false, false}, {12, 0, false, false}, {12, 1, false, true},  {12, 59, false, true},
-        {13, 0, false, false},  {18, 0, false, false}, {18, 1, false, true},  {23, 59, false, true},
+        {11, 59, false, false}, {12, 0, false, false}, {12, 1, false, true}, {12, 59, false, true},
+        {13, 0, false, false},  {18, 0, false, false}, {18, 1, false, true}, {23, 59, false, true},
         {4, 59, false, true},   {5, 0, false, false},  {10, 0, true, true},
     };
     for (const Case& c : cases)
@@ -85,7 +91,8 @@ TEST(FollowupCheck, ReminderTexts)
                                   QStringLiteral("SAC")),
               QStringLiteral("This is an automated email reminding you that a follow up call at 555-1234 for "
                              "company: Acme for job: Mall billing from SAC is needed."));
-    EXPECT_EQ(FollowupCheck::body(QString(), QStringLiteral("Acme"), QStringLiteral("Mall"), QStringLiteral("SAC")),
-              QStringLiteral("This is an automated email reminding you that a follow up call  for "
-                             "company: Acme for job: Mall billing from SAC is needed."));
+    EXPECT_EQ(
+        FollowupCheck::body(QString(), QStringLiteral("Acme"), QStringLiteral("Mall"), QStringLiteral("SAC")),
+        QStringLiteral("This is an automated email reminding you that a follow up call  for "
+                       "company: Acme for job: Mall billing from SAC is needed."));
 }

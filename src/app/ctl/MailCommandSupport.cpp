@@ -30,10 +30,12 @@ void MailCommandSupport::addOptions(QCommandLineParser& parser)
 {
     CtlDatabaseTarget::addOptions(parser);
     parser.addOption({QStringLiteral("location"),
-                      QStringLiteral("With --server: the location's warehouse code."), QStringLiteral("CODE")});
+                      QStringLiteral("With --server: the location's warehouse code."),
+                      QStringLiteral("CODE")});
     parser.addOption({QStringLiteral("now"), QStringLiteral("Act as if it were this moment."),
                       QStringLiteral("\"YYYY-MM-DD HH:MM\"")});
-    parser.addOption({QStringLiteral("settings"), QStringLiteral("The settings file (default: the user's JOV.ini)."),
+    parser.addOption({QStringLiteral("settings"),
+                      QStringLiteral("The settings file (default: the user's JOV.ini)."),
                       QStringLiteral("FILE")});
     parser.addOption(
         {QStringLiteral("password-stdin"), QStringLiteral("Read the SMTP password from standard input.")});
@@ -65,9 +67,9 @@ std::optional<int> MailCommandSupport::read(const QCommandLineParser& parser, co
         const QDateTime now =
             QDateTime::fromString(parser.value(QStringLiteral("now")), QStringLiteral("yyyy-MM-dd HH:mm"));
         if (!now.isValid())
-            return line.usageError(
-                QStringLiteral("--now: \"%1\" is not \"YYYY-MM-DD HH:MM\".").arg(parser.value(QStringLiteral("now"))),
-                env);
+            return line.usageError(QStringLiteral("--now: \"%1\" is not \"YYYY-MM-DD HH:MM\".")
+                                       .arg(parser.value(QStringLiteral("now"))),
+                                   env);
         Clock::setFixed(now);
     }
     return std::nullopt;

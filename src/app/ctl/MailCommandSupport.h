@@ -21,7 +21,8 @@ public:
 
     // Reads the options; an exit code after a usage error. On success the clock stands at
     // --now when given.
-    std::optional<int> read(const QCommandLineParser& parser, const CtlCommandLine& line, CtlEnvironment& env);
+    std::optional<int> read(const QCommandLineParser& parser, const CtlCommandLine& line,
+                            CtlEnvironment& env);
 
     ConnectionInfo connectionInfo() const { return m_target.info(m_database); }
     QString database() const { return m_database; }

@@ -50,7 +50,8 @@ int run(const QStringList& args, CtlEnvironment& env)
             return sent;
         };
         request.show = [&env](const QString& text, const QString& caption) {
-            env.out << "Not sent (" << FollowupCheck::kShowOnlyMarker << "):" << caption << ": " << text << Qt::endl;
+            env.out << "Not sent (" << FollowupCheck::kShowOnlyMarker << "):" << caption << ": " << text
+                    << Qt::endl;
         };
         const FollowupResult result = FollowupCheck::run(request);
         if (!result.ran) {

@@ -25,8 +25,8 @@ int run(const QStringList& args, CtlEnvironment& env)
 {
     QCommandLineParser parser;
     MailCommandSupport::addOptions(parser);
-    CtlCommandLine line(QStringLiteral("send-status"), QStringLiteral("[options] FILE"), QString::fromLatin1(kHelp),
-                        parser);
+    CtlCommandLine line(QStringLiteral("send-status"), QStringLiteral("[options] FILE"),
+                        QString::fromLatin1(kHelp), parser);
     if (const std::optional<int> exit = line.parse(args, env))
         return *exit;
     MailCommandClock clock;
@@ -72,7 +72,8 @@ int run(const QStringList& args, CtlEnvironment& env)
         const StatusMailingResult result = StatusMailing::run(request, sender);
         using Skip = StatusMailingResult::Skip;
         if (result.skipped == Skip::NotThisComputer) {
-            env.out << "Not sent: " << StatusMailing::kNoSendingMarker << " is in the program folder." << Qt::endl;
+            env.out << "Not sent: " << StatusMailing::kNoSendingMarker << " is in the program folder."
+                    << Qt::endl;
             return ExitOk;
         }
         if (result.skipped == Skip::Suspended) {

@@ -17,9 +17,9 @@
 #include "mail/EmailSender.h"
 #include "mail/EmailStatusTable.h"
 #include "mail/FollowupCheck.h"
+#include "mail/Salespeople.h"
 #include "mail/SecretStore.h"
 #include "mail/StatusMailing.h"
-#include "mail/Salespeople.h"
 #include "mail/ui/TfrmEmailDefaults.h"
 #include "mail/ui/TfrmEmailStatus.h"
 #include "mail/ui/TfrmSalespeople.h"
@@ -79,7 +79,8 @@ MailWiring::MailWiring(TModDB& db, TfrmMain& window, QuoteGridWiring& grid)
     MainTimers& timers = window.timers();
     connect(timers.EmailSendTimer, &QTimer::timeout, this, &MailWiring::EmailSendTimerTimer);
     connect(timers.NotifyCheckTimer, &QTimer::timeout, this, &MailWiring::NotifyCheckTimerTimer);
-    connect(timers.DelayedNotificationTimer, &QTimer::timeout, this, &MailWiring::DelayedNotificationTimerTimer);
+    connect(timers.DelayedNotificationTimer, &QTimer::timeout, this,
+            &MailWiring::DelayedNotificationTimerTimer);
     window.hooks().emailTimerCheck = [this] { emailTimerCheck(); };
     // Granting SysAdmin asks for one follow-up check whatever the hour.
     m_wasSysAdmin = window.levels().sysAdmin();
@@ -130,8 +131,8 @@ void MailWiring::emailSettingsClick(bool nested)
         window.showModal();
     std::unique_ptr<SecretStore> secrets = openSecretStore(userDataFolder());
     if (!window.settings().write(m_window.settings(), *secrets))
-        prompt().note(QStringLiteral("The SMTP password could not be stored."), QStringLiteral("Email Parameters"),
-                      Buttons::Ok, Icon::Warning);
+        prompt().note(QStringLiteral("The SMTP password could not be stored."),
+                      QStringLiteral("Email Parameters"), Buttons::Ok, Icon::Warning);
     m_window.settings().save();
     if (!nested)
         postMessage(msg::FocusGrid);
@@ -174,7 +175,9 @@ void MailWiring::emailStatusSetupClick()
     options.daysBack = s.integer(Key::UndetWinDaysBack) < 1 ? 14 : s.integer(Key::UndetWinDaysBack);
     TfrmEmailStatus::Actions actions;
     actions.emailSettings = [this] { emailSettingsClick(true); };
-    actions.createSample = [this](const TfrmEmailStatus::Options& o) { createSample(o.daily, o.weekly, o.daysBack); };
+    actions.createSample = [this](const TfrmEmailStatus::Options& o) {
+        createSample(o.daily, o.weekly, o.daysBack);
+    };
 
     bool forced = false;
     {
@@ -336,8 +339,9 @@ void MailWiring::NotifyCheckTimerTimer()
 {
     QTimer* timer = m_window.timers().NotifyCheckTimer;
     const Dataset::State st = m_db.adsJob.state();
-    if (m_window.timers().suspended() || m_checkRunning || !m_window.levels().sysAdmin() || m_window.isClosing() ||
-        !m_db.jobOpen() || st == Dataset::State::Edit || st == Dataset::State::Insert || !timer->isActive())
+    if (m_window.timers().suspended() || m_checkRunning || !m_window.levels().sysAdmin() ||
+        m_window.isClosing() || !m_db.jobOpen() || st == Dataset::State::Edit ||
+        st == Dataset::State::Insert || !timer->isActive())
         return;
     timer->setInterval(MainTimers::kNotifyCheckInterval);
 

@@ -38,7 +38,8 @@ void EmailStatusDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
-void EmailStatusDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+void EmailStatusDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                       const QModelIndex& index) const
 {
     if (auto* edit = qobject_cast<QTimeEdit*>(editor)) {
         const QTime t = edit->time();

@@ -23,8 +23,10 @@
 
 namespace jov {
 
-TfrmEmailStatus::TfrmEmailStatus(Connection* connection, const Options& options, Actions actions, QWidget* parent)
-    : SecondaryWindow(parent, QStringLiteral("Email Status Setup"), QStringLiteral("Email Status Setup"), Resizable),
+TfrmEmailStatus::TfrmEmailStatus(Connection* connection, const Options& options, Actions actions,
+                                 QWidget* parent)
+    : SecondaryWindow(parent, QStringLiteral("Email Status Setup"), QStringLiteral("Email Status Setup"),
+                      Resizable),
       m_connection(connection), m_actions(std::move(actions)), m_rows(std::make_unique<Dataset>(connection))
 {
     setObjectName(QStringLiteral("frmEmailStatus"));
@@ -112,8 +114,10 @@ TfrmEmailStatus::TfrmEmailStatus(Connection* connection, const Options& options,
     column->addLayout(buttons);
 
     popup = new QMenu(this);
-    connect(popup->addAction(QStringLiteral("Add Email entry")), &QAction::triggered, this, &TfrmEmailStatus::add);
-    connect(popup->addAction(QStringLiteral("Delete")), &QAction::triggered, this, &TfrmEmailStatus::removeCurrent);
+    connect(popup->addAction(QStringLiteral("Add Email entry")), &QAction::triggered, this,
+            &TfrmEmailStatus::add);
+    connect(popup->addAction(QStringLiteral("Delete")), &QAction::triggered, this,
+            &TfrmEmailStatus::removeCurrent);
     connect(grdEmails, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popup->popup(grdEmails->viewport()->mapToGlobal(at)); });
     connect(btnAdd, &QPushButton::clicked, this, &TfrmEmailStatus::add);
@@ -179,13 +183,14 @@ void TfrmEmailStatus::add()
 void TfrmEmailStatus::removeCurrent()
 {
     commitEditor();
-    const int row = grdEmails->currentIndex().isValid() ? grdEmails->currentIndex().row() : m_rows->currentRow();
+    const int row =
+        grdEmails->currentIndex().isValid() ? grdEmails->currentIndex().row() : m_rows->currentRow();
     if (m_rows->recordCount() == 0 || row < 0 || row >= m_rows->recordCount())
         return;
     const qint64 id = m_rows->valueAt(row, m_rows->keyField()).toLongLong();
     const QString address = m_rows->text(row, m_rows->fieldIndex(QStringLiteral("Email")));
-    if (prompt().note(EmailStatusTable::removeQuestion(address), QStringLiteral("Confirmation"), Buttons::YesNo,
-                      Icon::Question) != Answer::Yes)
+    if (prompt().note(EmailStatusTable::removeQuestion(address), QStringLiteral("Confirmation"),
+                      Buttons::YesNo, Icon::Question) != Answer::Yes)
         return;
     EmailStatusTable::remove(*m_connection, id);
     reopen(0);

@@ -35,11 +35,12 @@ public:
     // What the buttons open, given by the main window.
     struct Actions
     {
-        std::function<void()> emailSettings;               // "Email Settings"
-        std::function<void(const Options&)> createSample;  // "Create PDF"
+        std::function<void()> emailSettings;              // "Email Settings"
+        std::function<void(const Options&)> createSample; // "Create PDF"
     };
 
-    TfrmEmailStatus(Connection* connection, const Options& options, Actions actions, QWidget* parent = nullptr);
+    TfrmEmailStatus(Connection* connection, const Options& options, Actions actions,
+                    QWidget* parent = nullptr);
     ~TfrmEmailStatus() override;
 
     // The check boxes and the days back as the window closed; a days-back value below 1 is 14.

@@ -16,7 +16,8 @@
 namespace jov {
 
 TfrmSalespeople::TfrmSalespeople(Connection* connection, QWidget* parent)
-    : SecondaryWindow(parent, QStringLiteral("Salesperson Emails"), QStringLiteral("Salesperson Emails"), Resizable),
+    : SecondaryWindow(parent, QStringLiteral("Salesperson Emails"), QStringLiteral("Salesperson Emails"),
+                      Resizable),
       m_connection(connection), m_rows(std::make_unique<Dataset>(connection))
 {
     setObjectName(QStringLiteral("frmSalesperson"));
@@ -51,7 +52,8 @@ TfrmSalespeople::TfrmSalespeople(Connection* connection, QWidget* parent)
 
     popup = new QMenu(this);
     connect(popup->addAction(QStringLiteral("Add")), &QAction::triggered, this, &TfrmSalespeople::add);
-    connect(popup->addAction(QStringLiteral("Delete")), &QAction::triggered, this, &TfrmSalespeople::removeCurrent);
+    connect(popup->addAction(QStringLiteral("Delete")), &QAction::triggered, this,
+            &TfrmSalespeople::removeCurrent);
     connect(grdSalespeople, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popup->popup(grdSalespeople->viewport()->mapToGlobal(at)); });
     setCloseImageResult(QDialog::Accepted);
