@@ -4,6 +4,7 @@
 #include "LoopbackSmtp.h"
 #include "app/ui/MailWiring.h"
 #include "app/ui/MainDataWiring.h"
+#include "app/ui/MultiUserWiring.h"
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/TfrmMain.h"
 #include "base/Clock.h"
@@ -13,6 +14,7 @@
 #include "mail/ui/MailListGrid.h"
 #include "mail/ui/TfrmEmailDefaults.h"
 #include "mail/ui/TfrmEmailStatus.h"
+#include "mail/ui/TfrmSalespeople.h"
 #include "support/DbFixture.h"
 #include "support/EventWait.h"
 #include "support/ScriptedPrompt.h"
@@ -52,6 +54,97 @@ template <typename Window> void whenShown(const std::function<void(Window&)>& ac
 }
 
 } // namespace
+
+TEST(MailWindow, ASysAdminsSalespeopleCountAChangeAndDueFollowUpsReachThem)
+{
+    LoopbackSmtp server({LoopbackSmtp::Mode::Plain, {}, QStringLiteral("refused"), false});
+    ASSERT_TRUE(server.started()) << server.error().toStdString();
+    QTemporaryDir programDir, configDir;
+    const QString program = QDir(programDir.path()).absolutePath() + "/";
+    for (const char* f : {"LocationsInit.mdb", "Holidays.mdb", "Accounts.mdb", "JovInit.mdb"})
+        test::copyInstallationFile(f, program + f);
+    test::copyInstallationFile("LocationsInit.mdb", program + "Locations.mdb");
+    auto file = test::ScratchDatabase::sqliteCopy();
+    auto other = file->connect(QStringLiteral("other user"));
+    {
+        Connection list;
+        list.setInfo(ConnectionInfo::sqliteFile(program + "Locations.mdb"));
+        list.open();
+        list.execute("INSERT INTO \"Branches\" (\"Warehouse\", \"Name\", \"Folder\", \"SortOrder\") "
+                     "VALUES ('0101', 'North', ?, 1)",
+                     {QDir(file->folder()).absolutePath() + "/"});
+        other->execute(
+            "INSERT INTO \"JobHeader\" (\"QuoteCompleted\", \"QuoteFollowup\", \"FollowupSalesperson\", "
+            "\"CompanyName\", \"Project Name\", \"Warehouse\") VALUES (?, ?, 'Sam', 'Acme', 'Harbor Mall', "
+            "'0101')",
+            {QDateTime(QDate(2026, 12, 1), QTime(9, 0)), QDateTime(QDate(2026, 12, 11), QTime())});
+        QSettings s(configDir.path() + "/JOV.ini", QSettings::IniFormat);
+        s.setValue("Settings/UserName", "Ann");
+        s.setValue("Settings/UserPhone", "555-0100");
+        s.setValue("Settings/Warehouse", "0101");
+        s.setValue("Settings/LocationsFolderPath", program);
+        s.setValue("Settings/SysAdmin", true);
+        s.setValue("Settings/EmailSMTPuseCustom", true);
+        s.setValue("Settings/EmailSMTPHost", "127.0.0.1");
+        s.setValue("Settings/EmailSMTPPort", QString::number(server.port()));
+        s.setValue("Email/Address", "ann@example.com");
+    }
+    FixedClock clock(QDateTime(QDate(2026, 12, 11), QTime(12, 30)));
+    test::ScriptedPrompt prompts;
+    test::RecordingProgress progressWindow;
+
+    TModDB module;
+    MainWindowContext ctx;
+    ctx.startup = StartupInfo::detect(program, {}, program + "data", "1.0.0.0");
+    ctx.settingsPath = configDir.path() + "/JOV.ini";
+    auto window = std::make_unique<TfrmMain>(std::move(ctx));
+    MainDataWiring data(module, *window);
+    QuoteGridWiring grid(module, *window, data);
+    MultiUserWiring multiUser(module, *window, data, nullptr);
+    auto* mail = new MailWiring(module, *window, grid);
+    window->resize(1200, 700);
+    window->show();
+    ASSERT_TRUE(waitUntil([&] { return module.quotesOpen(); })) << prompts.texts().join(" | ").toStdString();
+    ASSERT_TRUE(mail->mnuFileSalespersonEmails->isVisible());
+
+    // A salesperson named and given an address: a counted change, and the names' stamp.
+    const qint64 count = other->scalar("SELECT \"ChangeCnt\" FROM \"System\"").toLongLong();
+    whenShown<TfrmSalespeople>([](TfrmSalespeople& w) {
+        w.add();
+        QAbstractItemModel* m = w.grdSalespeople->model();
+        m->setData(m->index(0, 0), QStringLiteral("Sam"));
+        m->setData(m->index(0, 1), QStringLiteral("sam-refused@example.org"));
+        w.done(QDialog::Accepted);
+    });
+    mail->mnuFileSalespersonEmails->trigger();
+    ASSERT_TRUE(waitUntil(
+        [&] { return other->scalar("SELECT \"ChangeCnt\" FROM \"System\"").toLongLong() == count + 1; }));
+    EXPECT_EQ(other->scalar("SELECT \"LastChangedSalesPersonNames\" FROM \"System\"").toDateTime(),
+              Clock::now());
+
+    // The check at 12:30: the server refuses the address, so the delayed timer takes over.
+    QTimer* check = window->timers().NotifyCheckTimer;
+    ASSERT_TRUE(check->isActive());
+    mail->NotifyCheckTimerTimer();
+    EXPECT_TRUE(server.messages().isEmpty());
+    EXPECT_FALSE(check->isActive());
+    EXPECT_TRUE(window->timers().DelayedNotificationTimer->isActive());
+    EXPECT_TRUE(other->scalar("SELECT \"FollowupSent\" FROM \"JobHeader\"").isNull());
+    mail->DelayedNotificationTimerTimer();
+    EXPECT_TRUE(check->isActive());
+    EXPECT_EQ(check->interval(), MainTimers::kNotifyCheckInterval);
+
+    // With a good address the reminder goes once and the quote is stamped.
+    other->execute("UPDATE \"SalesPeople\" SET \"SalespersonEmail\"='sam@example.org'");
+    mail->NotifyCheckTimerTimer();
+    mail->NotifyCheckTimerTimer();
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.messages().front().value("subject").toString(),
+              QStringLiteral("Followup reminder for JOV (12/11 for Acme)."));
+    EXPECT_EQ(other->scalar("SELECT \"FollowupSent\" FROM \"JobHeader\"").toDateTime(), Clock::now());
+    EXPECT_TRUE(check->isActive());
+    window->close();
+}
 
 TEST(MailWindow, ANewUserSubscribesAndTheTimerSendsTheReportOnce)
 {
