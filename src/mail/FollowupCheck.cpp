@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Dataset.h"
 #include "db/LastStatement.h"
+#include "mail/MailMessage.h"
 #include "mail/Salespeople.h"
 
 #include <QDir>
@@ -105,7 +106,8 @@ FollowupResult FollowupCheck::run(const FollowupRequest& request)
             const qint64 id = rows.valueAt(r, rows.keyField()).toLongLong();
             const QString salesperson = text(r, "FollowupSalesperson");
             const QString address = Salespeople::lookup(c, salesperson);
-            if (address.isEmpty()) {
+            // An address no server could take is treated as none: it would stop every check.
+            if (address.isEmpty() || !MailMessage::isValidAddress(address)) {
                 ++result.withoutAddress;
                 result.lines << QStringLiteral("quote %1: %2 has no address").arg(id).arg(salesperson);
                 continue;

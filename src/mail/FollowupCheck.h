@@ -34,7 +34,7 @@ struct FollowupResult
     QString skipReason;
     int sent = 0;
     int shown = 0;
-    int withoutAddress = 0; // the salesperson has no address: checked again next time
+    int withoutAddress = 0; // the salesperson has no (valid) address: checked again next time
     bool failed = false;    // a reminder could not be sent; the check stopped there
     QString error;          // a database error ended the check early
     QStringList lines;      // what was done, one line per quote

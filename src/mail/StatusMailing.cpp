@@ -4,6 +4,7 @@
 #include "data/ForceOffFile.h"
 #include "mail/EmailSender.h"
 #include "mail/EmailStatusTable.h"
+#include "mail/MailMessage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,6 +78,12 @@ StatusMailingResult StatusMailing::run(const StatusMailingRequest& request, Emai
         if (!s.isDue(Clock::now()))
             continue;
         ++result.due;
+        // An address no server could take would fail every minute and hold back the others.
+        const QString to = recipient(request, s.email);
+        if (!MailMessage::isValidAddress(to)) {
+            result.notes << s.email + QStringLiteral(": not a valid address");
+            continue;
+        }
         say(request, 1, QStringLiteral("Gathering data"));
         say(request, 2, QString());
 
@@ -103,7 +110,6 @@ StatusMailingResult StatusMailing::run(const StatusMailingRequest& request, Emai
         }
         say(request, 1, QStringLiteral("Emailing Report"));
         say(request, 2, s.email);
-        const QString to = recipient(request, s.email);
         if (!sender.send(subject(fileName), body(), to, path)) {
             result.failed = true;
             result.failure = to + QStringLiteral(": ") + sender.lastResult().reason;

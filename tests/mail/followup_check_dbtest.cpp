@@ -21,11 +21,14 @@ protected:
     void SetUp() override
     {
         test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         program = QDir(tempDir()).filePath(QStringLiteral("program"));
         ASSERT_TRUE(QDir().mkpath(program));
         db().execute(
             QStringLiteral("INSERT INTO \"SalesPeople\" (\"Salesperson\", \"SalespersonEmail\") VALUES "
-                           "('Sam', ' sam@example.org '), ('Nobody', ''), ('sam', 'other@example.org')"));
+                           "('Sam', ' sam@example.org '), ('Nobody', ''), ('sam', 'other@example.org'), "
+                           "('Two', 'a@example.org; b@example.org')"));
     }
 
     qint64 quote(std::optional<QDateTime> completed, std::optional<QDateTime> followup,
@@ -85,18 +88,19 @@ TEST_P(FollowupCheckTest, DueRemindersAreSentOnceAndMovingTheDateRearmsThem)
     const qint64 reminded = quote(day(12, 1), day(12, 1), day(12, 2), "Sam");
     const qint64 moved = quote(day(12, 1), day(12, 10), day(12, 5), "Sam");
     const qint64 noSalesperson = quote(day(12, 1), day(12, 10), std::nullopt, QString());
+    const qint64 twoAddresses = quote(day(12, 1), day(12, 10), std::nullopt, "Two");
 
     FixedClock clock(day(12, 11, 12).addSecs(30 * 60)); // 12:30
     FollowupResult r = check();
     EXPECT_TRUE(r.ran);
     EXPECT_EQ(r.sent, 2) << r.lines.join('\n').toStdString() << r.error.toStdString();
-    EXPECT_EQ(r.withoutAddress, 3); // no address, an unknown name, no name
+    EXPECT_EQ(r.withoutAddress, 4); // no address, an unknown name, no name, no valid address
     EXPECT_EQ(mails,
               (QStringList{QStringLiteral("sam@example.org | Followup reminder for JOV (12/11 for Acme)."),
                            QStringLiteral("sam@example.org | Followup reminder for JOV (12/10 for Acme).")}));
     EXPECT_EQ(sentAt(today).toDateTime(), Clock::now());
     EXPECT_EQ(sentAt(moved).toDateTime(), Clock::now());
-    for (qint64 id : {notCompleted, tomorrow, noAddress, unknown, noSalesperson})
+    for (qint64 id : {notCompleted, tomorrow, noAddress, unknown, noSalesperson, twoAddresses})
         EXPECT_TRUE(sentAt(id).isNull()) << id;
     EXPECT_EQ(sentAt(reminded).toDateTime(), day(12, 2));
 
@@ -104,7 +108,7 @@ TEST_P(FollowupCheckTest, DueRemindersAreSentOnceAndMovingTheDateRearmsThem)
     mails.clear();
     r = check();
     EXPECT_EQ(r.sent, 0);
-    EXPECT_EQ(r.withoutAddress, 3); // no address, an unknown name, no name
+    EXPECT_EQ(r.withoutAddress, 4); // no address, an unknown name, no name, no valid address
     EXPECT_TRUE(mails.isEmpty());
 
     // The follow-up date moved past the last reminder: a new one once that date has come.
@@ -181,7 +185,7 @@ TEST_P(FollowupCheckTest, SalespeopleList)
                   .toString(),
               QStringLiteral("New"));
     Salespeople::remove(db(), id);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"SalesPeople\"")).toInt(), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"SalesPeople\"")).toInt(), 4);
 
     FixedClock clock(day(12, 11, 9));
     Salespeople::stampNamesChanged(db());

@@ -32,6 +32,8 @@ protected:
     void SetUp() override
     {
         test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         program = QDir(tempDir()).filePath(QStringLiteral("program"));
         data = QDir(tempDir()).filePath(QStringLiteral("data"));
         temp = QDir(tempDir()).filePath(QStringLiteral("temp"));
@@ -158,18 +160,22 @@ TEST_P(StatusMailingTest, AFailedSendStopsThePassAndLeavesLastSentSoItIsDueAgain
 {
     LoopbackSmtp server({LoopbackSmtp::Mode::Plain, {}, QStringLiteral("refused"), false});
     ASSERT_TRUE(server.started()) << server.error().toStdString();
+    // An address no server could take is passed over and does not hold back the others.
+    const qint64 bad = subscribe(QStringLiteral("0-a@example.org, b@example.org"), QTime(7, 0));
     const qint64 first = subscribe(QStringLiteral("a-refused@example.org"), QTime(7, 0));
     const qint64 second = subscribe(QStringLiteral("b@example.org"), QTime(7, 0));
     FixedClock clock(friday(8, 0));
     const StatusMailingResult r = run(server.port());
     EXPECT_TRUE(r.failed);
     EXPECT_TRUE(r.sent.isEmpty());
-    EXPECT_EQ(r.due, 1); // the second was not looked at
+    EXPECT_EQ(r.due, 2); // the last one was not looked at
+    EXPECT_EQ(r.notes, QStringList{QStringLiteral("0-a@example.org, b@example.org: not a valid address")});
+    EXPECT_TRUE(lastSent(bad).isNull());
     EXPECT_TRUE(server.messages().isEmpty());
     EXPECT_TRUE(lastSent(first).isNull());
     EXPECT_TRUE(lastSent(second).isNull());
     EXPECT_TRUE(QFile::exists(QDir(program).filePath(QStringLiteral("errorLog.xml"))));
-    EXPECT_EQ(run(server.port()).due, 1); // due again on the next tick
+    EXPECT_EQ(run(server.port()).due, 2); // due again on the next tick
 }
 
 TEST_P(StatusMailingTest, NoQuotesInRangeSendsNothingAndAsksAgainNextTime)
