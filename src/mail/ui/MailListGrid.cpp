@@ -8,6 +8,7 @@ namespace jov {
 MailListGrid::MailListGrid(QWidget* parent) : QTableView(parent)
 {
     verticalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -65,7 +65,7 @@ TfrmEmailStatus::TfrmEmailStatus(Connection* connection, const Options& options,
     delegate->setTimeColumn(2);
     grdEmails->setItemDelegate(delegate);
     grdEmails->setMinimumSize(760, 220);
-    const int widths[] = {44, 240, 90, 38, 38, 38, 38, 38, 38, 38, 150};
+    const int widths[] = {44, 240, 104, 38, 38, 38, 38, 38, 38, 38, 150};
     for (int i = 0; i < int(std::size(widths)); ++i)
         grdEmails->setColumnWidth(i, widths[i]);
     column->addWidget(grdEmails, 1);
