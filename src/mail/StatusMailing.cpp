@@ -62,17 +62,21 @@ QString StatusMailing::recipient(const StatusMailingRequest& request, const QStr
     return own.isEmpty() ? request.captureFallback : own;
 }
 
+StatusMailingResult::Skip StatusMailing::skipReason(const StatusMailingRequest& request)
+{
+    if (markerExists(request.programFolder, kNoSendingMarker))
+        return StatusMailingResult::Skip::NotThisComputer;
+    if (!request.dataFolder.isEmpty() && ForceOffFile::exists(request.dataFolder))
+        return StatusMailingResult::Skip::Suspended;
+    return StatusMailingResult::Skip::None;
+}
+
 StatusMailingResult StatusMailing::run(const StatusMailingRequest& request, EmailSender& sender)
 {
     StatusMailingResult result;
-    if (markerExists(request.programFolder, kNoSendingMarker)) {
-        result.skipped = StatusMailingResult::Skip::NotThisComputer;
+    result.skipped = skipReason(request);
+    if (result.skipped != StatusMailingResult::Skip::None)
         return result;
-    }
-    if (!request.dataFolder.isEmpty() && ForceOffFile::exists(request.dataFolder)) {
-        result.skipped = StatusMailingResult::Skip::Suspended;
-        return result;
-    }
 
     for (const StatusSubscription& s : EmailStatusTable::readActive(*request.connection)) {
         if (!s.isDue(Clock::now()))

@@ -63,6 +63,9 @@ public:
     // file:\r\nEmailCapture.xxx"
     static QString captureNotice();
 
+    // Why this computer sends nothing now: "Tamix.xxx", or "Force.Off" in the data folder.
+    static StatusMailingResult::Skip skipReason(const StatusMailingRequest& request);
+
     static StatusMailingResult run(const StatusMailingRequest& request, EmailSender& sender);
 };
 

@@ -292,11 +292,8 @@ void MailWiring::EmailSendTimerTimer()
         return;
     if (m_window.hooks().postPendingEdit)
         m_window.hooks().postPendingEdit();
-    m_window.timers().EmailSendTimer->stop();
-    TimersPaused paused(m_window.timers()); // resumes them, re-arming this timer through 0x47C
     if (!m_db.jobOpen())
         return;
-
     Settings& s = m_window.settings();
     m_daily = s.boolean(Key::EmailStatusDaily);
     m_weekly = s.boolean(Key::EmailStatusWeekly);
@@ -307,6 +304,10 @@ void MailWiring::EmailSendTimerTimer()
     request.dataFolder = m_db.sqlServerMode() ? QString() : m_db.state.dataFolder;
     request.userAddress = s.text(Key::EmailAddress);
     request.captureFallback = m_window.install().sysAdminAddress;
+    if (StatusMailing::skipReason(request) != StatusMailingResult::Skip::None)
+        return; // the timer keeps running
+    m_window.timers().EmailSendTimer->stop();
+    TimersPaused paused(m_window.timers()); // resumes them, re-arming this timer through 0x47C
     bool shown = false;
     request.progress = [&shown](int line, const QString& text) {
         if (!shown) {
