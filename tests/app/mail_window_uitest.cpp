@@ -88,6 +88,7 @@ TEST(MailWindow, ASysAdminsSalespeopleCountAChangeAndDueFollowUpsReachThem)
         s.setValue("Settings/EmailSMTPHost", "127.0.0.1");
         s.setValue("Settings/EmailSMTPPort", QString::number(server.port()));
         s.setValue("Email/Address", "ann@example.com");
+        s.setValue("Email/Name", "Ann");
     }
     FixedClock clock(QDateTime(QDate(2026, 12, 11), QTime(12, 30)));
     test::ScriptedPrompt prompts;
@@ -106,6 +107,16 @@ TEST(MailWindow, ASysAdminsSalespeopleCountAChangeAndDueFollowUpsReachThem)
     window->show();
     ASSERT_TRUE(waitUntil([&] { return module.quotesOpen(); })) << prompts.texts().join(" | ").toStdString();
     ASSERT_TRUE(mail->mnuFileSalespersonEmails->isVisible());
+
+    // The setup window's sample leaves quotes without a status out: here there is none.
+    whenShown<TfrmEmailStatus>([](TfrmEmailStatus& w) {
+        w.btnCreatePDF->click();
+        w.btnExit->click();
+    });
+    mail->mnuOptionsEmailStatusSetup->trigger();
+    EXPECT_TRUE(prompts.sawCaption(QStringLiteral("Nothing to Report")))
+        << prompts.texts().join(" | ").toStdString();
+    EXPECT_TRUE(prompts.texts().contains(QStringLiteral("Could not find any quotes matching this criteria")));
 
     // A salesperson named and given an address: a counted change, and the names' stamp.
     const qint64 count = other->scalar("SELECT \"ChangeCnt\" FROM \"System\"").toLongLong();

@@ -213,7 +213,7 @@ void MailWiring::emailStatusSetupClick()
 
 // ---- the status report --------------------------------------------------------------------
 
-bool MailWiring::createReport(const QString& path, bool sample)
+bool MailWiring::createReport(const QString& path, bool sample, bool* nothing)
 {
     UndeterminedRequest r;
     r.connection = m_db.aconJob();
@@ -228,6 +228,8 @@ bool MailWiring::createReport(const QString& path, bool sample)
     r.options.version = m_window.startup().versionText;
     r.options.today = Clock::today();
     const ReportRunResult result = ReportRun::undeterminedPdf(r, path);
+    if (nothing)
+        *nothing = result.message && result.message->caption == ReportRun::nothingToReport().caption;
     // These messages are shown even during the timed run; "nothing to report" is not one.
     if (result.message && result.message->caption != ReportRun::nothingToReport().caption)
         prompt().note(result.message->text, result.message->caption, Buttons::Ok, Icon::Warning);
@@ -248,15 +250,14 @@ void MailWiring::createSample(bool daily, bool weekly, int daysBack)
         return;
     }
     const QString path = folder->filePath(StatusMailing::reportFileName(Clock::today()));
-    bool produced = false;
+    bool nothing = false;
     try {
-        produced = createReport(path, true);
+        createReport(path, true, &nothing);
     } catch (const Error& e) {
         prompt().note(e.text(), QStringLiteral("Creation problem"), Buttons::Ok, Icon::Error);
         return;
     }
-    if (!produced && !QFileInfo::exists(path)) {
-        // Nothing qualified, or the report could not be written.
+    if (nothing) {
         prompt().note(QStringLiteral("Could not find any quotes matching this criteria"),
                       QStringLiteral("Nothing to Report"));
         return;

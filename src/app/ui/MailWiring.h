@@ -49,7 +49,8 @@ private:
     EmailSettings readEmailSettings(QString* storeWarning) const;
     // The sender of the program's mail with the user's settings.
     std::unique_ptr<EmailSender> makeSender() const;
-    bool createReport(const QString& path, bool sample);
+    // Writes the report of undetermined quotes; a problem other than "nothing to report" is shown.
+    bool createReport(const QString& path, bool sample, bool* nothing = nullptr);
     void createSample(bool daily, bool weekly, int daysBack);
     QString userDataFolder() const;
 
