@@ -47,7 +47,7 @@ bool commandPaints(int argc, char** argv)
         }
         if (argv[i][0] == '-')
             continue;
-        return std::strcmp(argv[i], "report") == 0;
+        return std::strcmp(argv[i], "report") == 0 || std::strcmp(argv[i], "send-status") == 0;
     }
     return false;
 }

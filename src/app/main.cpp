@@ -6,6 +6,7 @@
 #include "app/ui/ColourLegendsWiring.h"
 #include "app/ui/JovApplication.h"
 #include "app/ui/MainDataWiring.h"
+#include "app/ui/MailWiring.h"
 #include "app/ui/MultiUserWiring.h"
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/SavedViewsWiring.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
     ColourLegendsWiring legendsWiring(dataModule, mainWindow, gridWiring, dataWiring);
     new ReportCommands(dataModule, mainWindow, gridWiring); // owned by the main window
     new ListsCommands(dataModule, mainWindow, gridWiring);  // owned by the main window
+    new MailWiring(dataModule, mainWindow, gridWiring);     // owned by the main window
     MultiUserWiring multiUserWiring(dataModule, mainWindow, dataWiring, &progressWindow);
     QObject::connect(&mainWindow, &TfrmMain::closing, &mainWindow, [&progressWindow] {
         progressWindow.setEnding(true);
