@@ -1,0 +1,83 @@
+#include "TransferFixture.h"
+
+#include "xls/ui/TfrmXLSTransfer.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace jov;
+using jov::test::TransferTest;
+
+class TransferWindowTest : public TransferTest
+{
+protected:
+    std::unique_ptr<TfrmXLSTransfer> window(Dataset* rows, bool sysAdmin = false)
+    {
+        XlsTransferContext c;
+        c.quotes = &db();
+        c.quoteRows = rows;
+        c.location = QStringLiteral("0053");
+        c.programFolder = program;
+        c.appTitle = QStringLiteral("Vantrel System");
+        c.userName = QStringLiteral("Pat");
+        c.sysAdmin = sysAdmin;
+        return std::make_unique<TfrmXLSTransfer>(std::move(c));
+    }
+};
+
+TEST_P(TransferWindowTest, OneQuoteFromNameCheckToOpenXls)
+{
+    FixedClock clock(QDateTime(QDate(2026, 3, 9), QTime(9, 0)));
+    const qint64 id = addQuote(QStringLiteral("Harbor Tower"), 250);
+    auto rows = quotes();
+    auto w = window(rows.get());
+    ASSERT_TRUE(w->start(id, {id}));
+    EXPECT_EQ(w->fileNameEdit()->text(), QStringLiteral("Harbor Tower 3-9-26.XLS"));
+    EXPECT_FALSE(w->totalMultipleBox()->isVisibleTo(w.get()));
+    EXPECT_EQ(w->height(), TfrmXLSTransfer::kHeight);
+
+    w->fileNameEdit()->setText(QStringLiteral("Job.xlsx"));
+    w->edtFileNameExit();
+    EXPECT_EQ(w->fileNameEdit()->text(), QStringLiteral("Job.XLS"));
+    w->fileNameEdit()->setText(QStringLiteral("QuoteFormInit.XLS"));
+    w->edtFileNameExit();
+    EXPECT_TRUE(messages.sawCaption(QStringLiteral("INVALID FILE NAME")));
+    EXPECT_EQ(w->fileNameEdit()->text(), QStringLiteral("Job.XLS"));
+
+    w->addressLineEdit()->setText(QStringLiteral("7"));
+    w->edtAddressLineChange();
+    EXPECT_EQ(w->addressLineEdit()->text(), QStringLiteral("3"));
+
+    // The transfer folder defaults to the program folder.
+    EXPECT_EQ(w->targetPath(), program + QStringLiteral("Job.XLS"));
+    EXPECT_FALSE(w->openXlsButton()->isVisibleTo(w.get()));
+    w->btnTransferClick();
+    EXPECT_TRUE(w->lastTransferSucceeded());
+    EXPECT_TRUE(w->openXlsButton()->isVisibleTo(w.get()));
+    EXPECT_FALSE(quoteValue(id, "QuoteCompleted").isNull());
+    EXPECT_EQ(cell(*read(program + QStringLiteral("Job.XLS")), "H23").number, 250.0);
+}
+
+TEST_P(TransferWindowTest, SeveralQuotesShowTheirTotalsAndSysAdminSeesTheLists)
+{
+    const qint64 a = addQuote(QStringLiteral("A"), 1000);
+    const qint64 b = addQuote(QStringLiteral("B"), 500);
+    auto rows = quotes();
+    auto w = window(rows.get(), true);
+    ASSERT_TRUE(w->start(a, {a, b}));
+    EXPECT_TRUE(w->totalMultipleBox()->isVisibleTo(w.get()));
+    EXPECT_EQ(w->totalsLabel()->text(), QStringLiteral("Fab = 1500.00  Loose = 0.00"));
+    auto* rights = w->findChild<QLabel*>(QStringLiteral("lblRights"));
+    ASSERT_TRUE(rights);
+    EXPECT_EQ(rights->text(), QStringLiteral("SysAdmin rights"));
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("edtMonth"))->text(), QStringLiteral("B7"));
+    w->btnShowCellsClick();
+    EXPECT_GE(w->height(), TfrmXLSTransfer::kListsMinHeight);
+    w->btnTransferClick();
+    EXPECT_FALSE(quoteValue(a, "QuoteCompleted").isNull());
+    EXPECT_FALSE(quoteValue(b, "QuoteCompleted").isNull());
+}
+
+JOV_INSTANTIATE_DB_TEST(TransferWindowTest);
