@@ -1,6 +1,9 @@
 #include "TransferFixture.h"
 
+#include "base/Settings.h"
 #include "xls/ui/TfrmXLSTransfer.h"
+
+#include <QSettings>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,7 +16,7 @@ using jov::test::TransferTest;
 class TransferWindowTest : public TransferTest
 {
 protected:
-    std::unique_ptr<TfrmXLSTransfer> window(Dataset* rows, bool sysAdmin = false)
+    std::unique_ptr<TfrmXLSTransfer> window(Dataset* rows, bool sysAdmin = false, Settings* settings = nullptr)
     {
         XlsTransferContext c;
         c.quotes = &db();
@@ -23,6 +26,7 @@ protected:
         c.appTitle = QStringLiteral("Vantrel System");
         c.userName = QStringLiteral("Pat");
         c.sysAdmin = sysAdmin;
+        c.settings = settings;
         return std::make_unique<TfrmXLSTransfer>(std::move(c));
     }
 };
@@ -78,6 +82,27 @@ TEST_P(TransferWindowTest, SeveralQuotesShowTheirTotalsAndSysAdminSeesTheLists)
     w->btnTransferClick();
     EXPECT_FALSE(quoteValue(a, "QuoteCompleted").isNull());
     EXPECT_FALSE(quoteValue(b, "QuoteCompleted").isNull());
+}
+
+TEST_P(TransferWindowTest, AMissingFolderFallsBackAndClosingWritesTheSettings)
+{
+    const QString ini = tempDir() + QStringLiteral("/JOV.ini");
+    SettingsContext context;
+    context.programFolder = program;
+    Settings settings(ini, context);
+    settings.set(Key::XLSTransferDir, tempDir() + QStringLiteral("/gone/"));
+    const qint64 id = addQuote(QStringLiteral("P"), 1);
+    auto rows = quotes();
+    auto w = window(rows.get(), false, &settings);
+    ASSERT_TRUE(w->start(id, {}));
+    EXPECT_TRUE(messages.sawCaption(QStringLiteral("UNABLE TO LOCATE FOLDER")));
+    EXPECT_EQ(w->transferFolder(), program);
+    EXPECT_EQ(w->addressLineEdit()->text(), QStringLiteral("2"));
+    w->addressLineEdit()->setText(QStringLiteral("4"));
+    w->done(QDialog::Accepted);
+    QSettings stored(ini, QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("XLSSettings/TransferDir")).toString(), program);
+    EXPECT_EQ(stored.value(QStringLiteral("XLSSettings/AddrLine")).toString(), QStringLiteral("4"));
 }
 
 JOV_INSTANTIATE_DB_TEST(TransferWindowTest);
