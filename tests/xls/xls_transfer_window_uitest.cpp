@@ -3,6 +3,7 @@
 #include "base/Settings.h"
 #include "xls/ui/TfrmXLSTransfer.h"
 
+#include <QApplication>
 #include <QSettings>
 
 #include <QCheckBox>
@@ -34,11 +35,12 @@ protected:
 TEST_P(TransferWindowTest, OneQuoteFromNameCheckToOpenXls)
 {
     FixedClock clock(QDateTime(QDate(2026, 3, 9), QTime(9, 0)));
-    const qint64 id = addQuote(QStringLiteral("Harbor Tower"), 250);
+    const qint64 id = addQuote(QStringLiteral("Route 9 Community Center"), 250);
     auto rows = quotes();
     auto w = window(rows.get());
     ASSERT_TRUE(w->start(id, {id}));
-    EXPECT_EQ(w->fileNameEdit()->text(), QStringLiteral("Harbor Tower 3-9-26.XLS"));
+    // Longer than the 34 characters one may type, and kept whole.
+    EXPECT_EQ(w->fileNameEdit()->text(), QStringLiteral("Route 9 Community Center 3-9-26.XLS"));
     EXPECT_FALSE(w->totalMultipleBox()->isVisibleTo(w.get()));
     EXPECT_EQ(w->height(), TfrmXLSTransfer::kHeight);
 
@@ -103,6 +105,20 @@ TEST_P(TransferWindowTest, AMissingFolderFallsBackAndClosingWritesTheSettings)
     QSettings stored(ini, QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("XLSSettings/TransferDir")).toString(), program);
     EXPECT_EQ(stored.value(QStringLiteral("XLSSettings/AddrLine")).toString(), QStringLiteral("4"));
+}
+
+TEST_P(TransferWindowTest, AWindowDestroyedWhileTheNameHasTheFocusRunsNoCheck)
+{
+    const qint64 id = addQuote(QStringLiteral("P"), 1);
+    auto rows = quotes();
+    auto w = window(rows.get());
+    ASSERT_TRUE(w->start(id, {}));
+    w->show();
+    w->activateWindow();
+    w->fileNameEdit()->setFocus();
+    QApplication::processEvents();
+    w.reset();
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 JOV_INSTANTIATE_DB_TEST(TransferWindowTest);

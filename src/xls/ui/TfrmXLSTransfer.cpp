@@ -48,7 +48,12 @@ TfrmXLSTransfer::TfrmXLSTransfer(XlsTransferContext context, QWidget* parent)
     build();
 }
 
-TfrmXLSTransfer::~TfrmXLSTransfer() = default;
+TfrmXLSTransfer::~TfrmXLSTransfer()
+{
+    // The edits lose their focus while the window goes: no check runs on a window half gone.
+    m_edtFileName->disconnect(this);
+    m_edtAddressLine->disconnect(this);
+}
 
 void TfrmXLSTransfer::build()
 {
@@ -239,8 +244,7 @@ bool TfrmXLSTransfer::start(qint64 focusedId, const QList<qint64>& selectedIds)
     if (m_header->several())
         m_lblTotals->setText(m_header->totalsText());
     fillQuote();
-    m_edtFileName->setText(TransferFileName::suggested(m_header->value(QStringLiteral("Project Name")).toString(),
-                                                       Clock::today()));
+    setFileName(TransferFileName::suggested(m_header->value(QStringLiteral("Project Name")).toString(), Clock::today()));
     m_lastName = m_edtFileName->text();
     return true;
 }
@@ -279,12 +283,19 @@ void TfrmXLSTransfer::edtFileNameExit()
         if (!m_closing)
             prompt().alert(QStringLiteral("You can not use the name of the Master XLS file."),
                            QStringLiteral("INVALID FILE NAME"), Buttons::Ok, Icon::Warning);
-        m_edtFileName->setText(m_lastName);
+        setFileName(m_lastName);
     } else {
-        m_edtFileName->setText(name);
+        setFileName(name);
         m_lastName = name;
     }
     m_btnOpenXLS->hide();
+}
+
+void TfrmXLSTransfer::setFileName(const QString& name)
+{
+    // The limit holds for typing; a suggested or checked name may be longer and stays whole.
+    m_edtFileName->setMaxLength(qMax<int>(TransferFileName::kMaxLength, int(name.size())));
+    m_edtFileName->setText(name);
 }
 
 QString TfrmXLSTransfer::targetPath() const

@@ -89,6 +89,7 @@ private:
     void build();
     void fillQuote();
     void showAddress();
+    void setFileName(const QString& name);
     void postLists();
     void setListsShown(bool shown);
 
