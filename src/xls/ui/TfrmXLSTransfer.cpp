@@ -177,6 +177,9 @@ void TfrmXLSTransfer::build()
     m_jobModel->setWriteHook(upper);
     jobView->setModel(m_jobModel);
     jobView->verticalHeader()->hide();
+    jobView->setWordWrap(false);
+    jobView->verticalHeader()->setDefaultSectionSize(jobView->fontMetrics().height() + 6);
+    jobView->horizontalHeader()->setStretchLastSection(true);
     auto* whseBox = new QGroupBox(QStringLiteral(" Location Cell Assignments "), m_lists);
     auto* whseView = new QTableView(whseBox);
     whseView->setObjectName(QStringLiteral("tvWhseCells"));
@@ -187,6 +190,8 @@ void TfrmXLSTransfer::build()
     m_whseModel->setWriteHook(upper);
     whseView->setModel(m_whseModel);
     whseView->verticalHeader()->hide();
+    whseView->verticalHeader()->setDefaultSectionSize(whseView->fontMetrics().height() + 6);
+    whseView->horizontalHeader()->setStretchLastSection(true);
     auto* dateBox = new QGroupBox(QStringLiteral(" Date Cells "), m_lists);
     auto* dateForm = new QGridLayout(dateBox);
     m_edtMonth = new QLineEdit(dateBox);
