@@ -52,15 +52,16 @@ QString QuoteFormFile::unavailableText() const
 {
     QString text = QStringLiteral("The file ") + path() + QStringLiteral(" can not be accessed.");
     if (files::isNetworkFolder(m_folder))
-        text += kBreak + kBreak + QStringLiteral("Please make sure that the file is not locked and the folder is shared.");
+        text += kBreak + kBreak +
+                QStringLiteral("Please make sure that the file is not locked and the folder is shared.");
     return text;
 }
 
 bool QuoteFormFile::openFile()
 {
     if (!QFileInfo::exists(path())) {
-        prompt().alert(QStringLiteral("The file ") + path() + QStringLiteral(" could not be found.") + kBreak +
-                           QStringLiteral("Please re-install ") + m_appTitle + QLatin1Char('.'),
+        prompt().alert(QStringLiteral("The file ") + path() + QStringLiteral(" could not be found.") +
+                           kBreak + QStringLiteral("Please re-install ") + m_appTitle + QLatin1Char('.'),
                        QStringLiteral("UNABLE TO LOCATE FILE"), Buttons::Ok, Icon::Error);
         if (!QFileInfo::exists(path()))
             return false;
@@ -80,18 +81,21 @@ bool QuoteFormFile::open(bool dateCells)
     if (!openFile())
         return false;
     try {
-        adsCellAssignments.setStatement(QStringLiteral("SELECT * FROM \"CellAssignments\" ORDER BY \"Field\""));
+        adsCellAssignments.setStatement(
+            QStringLiteral("SELECT * FROM \"CellAssignments\" ORDER BY \"Field\""));
         adsCellAssignments.open();
         for (const char* column : {"Source", "Descrip", "Field", "Cell", "Checked"})
             if (adsCellAssignments.fieldIndex(QLatin1String(column)) < 0)
-                throw Error(ErrorKind::MissingObject, QStringLiteral("CellAssignments.") + QLatin1String(column));
+                throw Error(ErrorKind::MissingObject,
+                            QStringLiteral("CellAssignments.") + QLatin1String(column));
     } catch (const Error&) {
         adsCellAssignments.close();
         m_file.close();
-        prompt().alert(QStringLiteral("The file ") + m_folder + kFileName + QStringLiteral(" is out of date.") + kBreak +
-                           kBreak + QStringLiteral("Please copy a ") + kFileName +
-                           QStringLiteral(" file from a current version of ") + m_appTitle + QStringLiteral(" to: ") +
-                           m_folder,
+        prompt().alert(QStringLiteral("The file ") + m_folder + kFileName +
+                           QStringLiteral(" is out of date.") + kBreak + kBreak +
+                           QStringLiteral("Please copy a ") + kFileName +
+                           QStringLiteral(" file from a current version of ") + m_appTitle +
+                           QStringLiteral(" to: ") + m_folder,
                        QStringLiteral("FILE OUT OF DATE"), Buttons::Ok, Icon::Error);
         return false;
     }
@@ -129,7 +133,8 @@ QList<FormAssignment> QuoteFormFile::read(const QString& sql, const QVariantList
     ds.open();
     QList<FormAssignment> out;
     for (ds.first(); !ds.atEnd(); ds.next())
-        out << FormAssignment{ds.value(QStringLiteral("Field")).toString(), ds.value(QStringLiteral("Cell")).toString()};
+        out << FormAssignment{ds.value(QStringLiteral("Field")).toString(),
+                              ds.value(QStringLiteral("Cell")).toString()};
     return out;
 }
 
@@ -142,16 +147,18 @@ QList<FormAssignment> QuoteFormFile::assignments(const QString& source)
 
 QList<FormAssignment> QuoteFormFile::locationCells()
 {
-    return read(QStringLiteral("SELECT \"Field\", \"Cell\" FROM \"WhseCells\" WHERE length(trim(\"Cell\")) > 0 "
-                               "ORDER BY \"Field\""),
-                {});
+    return read(
+        QStringLiteral("SELECT \"Field\", \"Cell\" FROM \"WhseCells\" WHERE length(trim(\"Cell\")) > 0 "
+                       "ORDER BY \"Field\""),
+        {});
 }
 
 QList<FormAssignment> QuoteFormFile::dateCells()
 {
-    return read(QStringLiteral("SELECT \"Field\", \"Cell\" FROM \"DateCells\" WHERE length(trim(\"Cell\")) > 0 "
-                               "ORDER BY \"Field\""),
-                {});
+    return read(
+        QStringLiteral("SELECT \"Field\", \"Cell\" FROM \"DateCells\" WHERE length(trim(\"Cell\")) > 0 "
+                       "ORDER BY \"Field\""),
+        {});
 }
 
 QString QuoteFormFile::dateCell(const QString& part)
@@ -193,11 +200,13 @@ bool QuoteFormFile::bringInStep()
             if (ds.locate(QStringLiteral("Field"), field, true)) {
                 ds.edit();
                 if (quote || ds.value(QStringLiteral("Source")).toString() != QLatin1String("Quote"))
-                    ds.setValue(QStringLiteral("Source"), quote ? QStringLiteral("Quote") : QStringLiteral("Header"));
+                    ds.setValue(QStringLiteral("Source"),
+                                quote ? QStringLiteral("Quote") : QStringLiteral("Header"));
             } else {
                 ds.append();
                 ds.setValue(QStringLiteral("Field"), field);
-                ds.setValue(QStringLiteral("Source"), quote ? QStringLiteral("Quote") : QStringLiteral("Header"));
+                ds.setValue(QStringLiteral("Source"),
+                            quote ? QStringLiteral("Quote") : QStringLiteral("Header"));
             }
             ds.setValue(QStringLiteral("Checked"), true);
             ds.post();
@@ -222,7 +231,8 @@ QString QuoteFormFile::missingFolderText(const QString& folder)
 {
     QString text = QStringLiteral("The folder ") + folder + QStringLiteral(" could not be found.");
     if (files::isNetworkFolder(folder))
-        text += kBreak + kBreak + QStringLiteral("Please make sure that the computer on the network is on and available.");
+        text += kBreak + kBreak +
+                QStringLiteral("Please make sure that the computer on the network is on and available.");
     return text + kBreak + QStringLiteral("Please re-assign.");
 }
 
@@ -230,7 +240,8 @@ QString QuoteFormFile::checkedFolder(const QString& folder, const QString& fallb
 {
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         return files::withTrailingSeparator(folder);
-    prompt().alert(missingFolderText(folder), QStringLiteral("UNABLE TO LOCATE FOLDER"), Buttons::Ok, Icon::Warning);
+    prompt().alert(missingFolderText(folder), QStringLiteral("UNABLE TO LOCATE FOLDER"), Buttons::Ok,
+                   Icon::Warning);
     return files::withTrailingSeparator(fallback);
 }
 

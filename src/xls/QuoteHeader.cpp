@@ -14,7 +14,8 @@ QuoteHeader::QuoteHeader(Connection& quotes) : m_ds(&quotes)
 QStringList QuoteHeader::columns()
 {
     QStringList out;
-    for (const QStringList* list : {&schema::quoteColumns(), &schema::headerColumns(), &schema::quoteFormColumns()})
+    for (const QStringList* list :
+         {&schema::quoteColumns(), &schema::headerColumns(), &schema::quoteFormColumns()})
         for (const QString& c : *list)
             if (!out.contains(c, Qt::CaseInsensitive))
                 out << c;
@@ -39,7 +40,8 @@ void QuoteHeader::reopen()
 void QuoteHeader::load()
 {
     const Dialect dialect = m_ds.connection()->dialect();
-    QString sql = QStringLiteral("SELECT ") + schema::sqlColumnList(columns()) + QStringLiteral(" FROM \"JobHeader\" WHERE ");
+    QString sql = QStringLiteral("SELECT ") + schema::sqlColumnList(columns()) +
+                  QStringLiteral(" FROM \"JobHeader\" WHERE ");
     QVariantList params;
     if (several()) {
         QStringList marks;

@@ -101,8 +101,8 @@ bool QuoteTransfer::run(const TransferOptions& options)
     // 1. A workbook another program holds is left alone, and nothing else happens.
     if (xls::isFileInUse(target) ||
         (QFileInfo::exists(target) && (!QFileInfo(target).isFile() || !FileAccess::writable(target)))) {
-        prompt().alert(QStringLiteral("Please close application using: ") + target, QStringLiteral("File in use"),
-                       Buttons::Ok, Icon::Warning);
+        prompt().alert(QStringLiteral("Please close application using: ") + target,
+                       QStringLiteral("File in use"), Buttons::Ok, Icon::Warning);
         return false;
     }
 
@@ -127,7 +127,8 @@ bool QuoteTransfer::run(const TransferOptions& options)
     std::unique_ptr<xls::Workbook> book;
     try {
         if (FileAccess::failing(FileAccess::Op::Read, masterPath(options.programFolder)))
-            throw xls::XlsError(QStringLiteral("The workbook %1 cannot be read.").arg(masterPath(options.programFolder)));
+            throw xls::XlsError(
+                QStringLiteral("The workbook %1 cannot be read.").arg(masterPath(options.programFolder)));
         book = xls::Workbook::open(masterPath(options.programFolder));
     } catch (const xls::XlsError& e) {
         prompt().alert(e.text(), QStringLiteral("NOTHING DONE"), Buttons::Ok, Icon::Error);
@@ -138,8 +139,9 @@ bool QuoteTransfer::run(const TransferOptions& options)
         if (book->sheet(i).isWorksheet())
             sheet = &book->sheet(i);
     if (!sheet) {
-        prompt().alert(QStringLiteral("The workbook %1 has no worksheet.").arg(masterPath(options.programFolder)),
-                       QStringLiteral("NOTHING DONE"), Buttons::Ok, Icon::Error);
+        prompt().alert(
+            QStringLiteral("The workbook %1 has no worksheet.").arg(masterPath(options.programFolder)),
+            QStringLiteral("NOTHING DONE"), Buttons::Ok, Icon::Error);
         return false;
     }
 
@@ -155,8 +157,8 @@ bool QuoteTransfer::run(const TransferOptions& options)
         book->save(target);
     } catch (const xls::XlsError&) {
         progress().setLine(1, QStringLiteral("Error Saving spreadsheet"));
-        prompt().alert(QStringLiteral("The spreadsheet ") + target + QStringLiteral(" could not be saved.") + kBreak +
-                           QStringLiteral("Possibly you have it open with another application."),
+        prompt().alert(QStringLiteral("The spreadsheet ") + target + QStringLiteral(" could not be saved.") +
+                           kBreak + QStringLiteral("Possibly you have it open with another application."),
                        QStringLiteral("NOTHING DONE"), Buttons::Ok, Icon::Error);
         return false;
     }
@@ -206,7 +208,8 @@ QuoteTransfer::Value QuoteTransfer::quoteValue(const QString& field, const Trans
     if (field.compare(QLatin1String("QFabSell"), Qt::CaseInsensitive) == 0 ||
         field.compare(QLatin1String("QLooseSell"), Qt::CaseInsensitive) == 0) {
         v.kind = Value::Number;
-        v.number = field.compare(QLatin1String("QFabSell"), Qt::CaseInsensitive) == 0 ? m_fabSell : m_looseSell;
+        v.number =
+            field.compare(QLatin1String("QFabSell"), Qt::CaseInsensitive) == 0 ? m_fabSell : m_looseSell;
     } else if (field.toLower().contains(QLatin1String("percent"))) {
         v.kind = Value::Percent;
         v.number = raw.toDouble();

@@ -8,8 +8,9 @@ ShipToLines ShipToLines::of(const std::function<QVariant(const QString&)>& value
     ShipToLines l;
     l.address = text(QStringLiteral("ShipTo") + QString::number(line));
     if (value(QStringLiteral("ShipToNew")).toBool())
-        l.cityStateZip = text(QStringLiteral("ShipToCity")) + QLatin1Char(' ') + text(QStringLiteral("ShipToState")) +
-                         QLatin1Char(' ') + text(QStringLiteral("ShipToZip"));
+        l.cityStateZip = text(QStringLiteral("ShipToCity")) + QLatin1Char(' ') +
+                         text(QStringLiteral("ShipToState")) + QLatin1Char(' ') +
+                         text(QStringLiteral("ShipToZip"));
     else
         l.cityStateZip = text(QStringLiteral("ShipTo") + QString::number(line + 1));
     return l;

@@ -9,9 +9,9 @@ QString withoutUnsafeCharacters(const QString& name)
     QString out;
     out.reserve(name.size());
     for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control ||
-            c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('"') || c == QLatin1Char('<') ||
-            c == QLatin1Char('>') || c == QLatin1Char('|'))
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+            c.category() == QChar::Other_Control || c == QLatin1Char('*') || c == QLatin1Char('?') ||
+            c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('|'))
             continue;
         out += c;
     }
@@ -44,7 +44,8 @@ bool isMaster(const QString& name)
 
 QString suggested(const QString& projectName, const QDate& today)
 {
-    return checked(projectName + QLatin1Char(' ') + today.toString(QStringLiteral("M-d-yy")) + QStringLiteral(".XLS"));
+    return checked(projectName + QLatin1Char(' ') + today.toString(QStringLiteral("M-d-yy")) +
+                   QStringLiteral(".XLS"));
 }
 
 } // namespace jov::TransferFileName

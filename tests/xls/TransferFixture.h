@@ -6,10 +6,10 @@
 #include "db/Dataset.h"
 #include "support/DbFixture.h"
 #include "support/ScriptedPrompt.h"
+#include "xls/CellAddress.h"
 #include "xls/QuoteFormFile.h"
 #include "xls/QuoteHeader.h"
 #include "xls/QuoteTransfer.h"
-#include "xls/CellAddress.h"
 #include "xls/Workbook.h"
 
 #include <QDir>
@@ -43,10 +43,11 @@ protected:
     qint64 addQuote(const QString& project, double fabSell, double looseSell = 0)
     {
         return db()
-            .scalar(QStringLiteral("INSERT INTO \"JobHeader\" (\"Project Name\", \"CompanyName\", \"QFabSell\", "
-                                   "\"QLooseSell\", \"Warehouse\", \"GroupID\") VALUES (?, ?, ?, ?, ?, 0) "
-                                   "RETURNING \"ID\""),
-                    {project, QStringLiteral("ACME"), fabSell, looseSell, QStringLiteral("0053")})
+            .scalar(
+                QStringLiteral("INSERT INTO \"JobHeader\" (\"Project Name\", \"CompanyName\", \"QFabSell\", "
+                               "\"QLooseSell\", \"Warehouse\", \"GroupID\") VALUES (?, ?, ?, ?, ?, 0) "
+                               "RETURNING \"ID\""),
+                {project, QStringLiteral("ACME"), fabSell, looseSell, QStringLiteral("0053")})
             .toLongLong();
     }
 
@@ -74,8 +75,9 @@ protected:
 
     QVariant quoteValue(qint64 id, const char* field)
     {
-        return db().scalar(QStringLiteral("SELECT \"%1\" FROM \"JobHeader\" WHERE \"ID\" = ?").arg(QLatin1String(field)),
-                           {id});
+        return db().scalar(
+            QStringLiteral("SELECT \"%1\" FROM \"JobHeader\" WHERE \"ID\" = ?").arg(QLatin1String(field)),
+            {id});
     }
 
     // Runs the transfer of the quotes (the first focused) into the shipped form.

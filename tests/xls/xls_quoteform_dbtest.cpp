@@ -23,8 +23,9 @@ TEST_P(QuoteFormFileTest, BringingInStepKeepsCellsAddsNewColumnsAndDropsOldOnes)
 {
     scalar(QStringLiteral("UPDATE \"CellAssignments\" SET \"Source\" = 'Quote' WHERE \"Field\" = 'ShipTo1'"));
     scalar(QStringLiteral("DELETE FROM \"CellAssignments\" WHERE \"Field\" IN ('QNotes', 'PONumber')"));
-    scalar(QStringLiteral("INSERT INTO \"CellAssignments\" (\"Field\", \"Cell\", \"Source\") VALUES ('Gone', 'A1', "
-                          "'Quote')"));
+    scalar(QStringLiteral(
+        "INSERT INTO \"CellAssignments\" (\"Field\", \"Cell\", \"Source\") VALUES ('Gone', 'A1', "
+        "'Quote')"));
     QuoteFormFile form(program, QStringLiteral("Vantrel System"));
     ASSERT_TRUE(form.bringInStep());
     form.close();
@@ -37,12 +38,14 @@ TEST_P(QuoteFormFileTest, BringingInStepKeepsCellsAddsNewColumnsAndDropsOldOnes)
     EXPECT_EQ(source("PONumber"), QStringLiteral("Header"));
     EXPECT_EQ(source("ShipTo1"), QStringLiteral("Quote")); // a "Quote" row stays one
     EXPECT_EQ(source("ShipTo2"), QStringLiteral("Header"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Cell\" FROM \"CellAssignments\" WHERE \"Field\" = 'QFabSell'")).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"Cell\" FROM \"CellAssignments\" WHERE \"Field\" = 'QFabSell'"))
+                  .toString(),
               QStringLiteral("H23"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"CellAssignments\" WHERE \"Field\" IN ('Gone', 'ID', "
-                                    "'JobID', 'CustomerID')"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM \"CellAssignments\" WHERE \"Field\" IN ('Gone', 'ID', "
+                              "'JobID', 'CustomerID')"))
+            .toInt(),
+        0);
     // Every column once: the shipped file was in step already, so the count stays.
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"CellAssignments\"")).toInt(),
               scalar(QStringLiteral("SELECT count(DISTINCT \"Field\") FROM \"CellAssignments\"")).toInt());
@@ -59,8 +62,8 @@ TEST_P(QuoteFormFileTest, AMissingOrOutdatedFileIsReported)
     QuoteFormFile form(program, QStringLiteral("Vantrel System"));
     EXPECT_FALSE(form.open(true));
     EXPECT_TRUE(messages.sawCaption(QStringLiteral("FILE OUT OF DATE")));
-    EXPECT_TRUE(messages.texts().last().startsWith(QStringLiteral("The file ") + program +
-                                                   QStringLiteral("QuoteFormXLS.mdb is out of date.\r\n\r\n")));
+    EXPECT_TRUE(messages.texts().last().startsWith(
+        QStringLiteral("The file ") + program + QStringLiteral("QuoteFormXLS.mdb is out of date.\r\n\r\n")));
 }
 
 TEST_P(QuoteFormFileTest, TheFileNameCheck)
@@ -70,8 +73,13 @@ TEST_P(QuoteFormFileTest, TheFileNameCheck)
         const char* typed;
         const char* checked;
     } cases[] = {
-        {"Job.xlsx", "Job.XLS"},           {"Job", "Job.XLS"},  {"Job.xls", "Job.xls"}, {"a.b.xls", "a.XLS"},
-        {"../../etc/passwd", "etcpasswd.XLS"}, {"C:\\JOV\\x", "CJOVx.XLS"}, {"  ", ""},
+        {"Job.xlsx", "Job.XLS"},
+        {"Job", "Job.XLS"},
+        {"Job.xls", "Job.xls"},
+        {"a.b.xls", "a.XLS"},
+        {"../../etc/passwd", "etcpasswd.XLS"},
+        {"C:\\JOV\\x", "CJOVx.XLS"},
+        {"  ", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TransferFileName::checked(QLatin1String(c.typed)), QLatin1String(c.checked)) << c.typed;

@@ -16,15 +16,19 @@ class QuoteTransferTest : public TransferTest
 TEST_P(QuoteTransferTest, FillsTheShippedFormWithKindsFormatsAndAppendedTexts)
 {
     const qint64 id = addQuote(QStringLiteral("Harbor Tower"), 1234.5, 100);
-    db().execute(QStringLiteral("UPDATE \"JobHeader\" SET \"JobNumber\" = 'J-7', \"QFabPercent\" = 22.25 WHERE \"ID\" = ?"),
-                 {id});
+    db().execute(
+        QStringLiteral(
+            "UPDATE \"JobHeader\" SET \"JobNumber\" = 'J-7', \"QFabPercent\" = 22.25 WHERE \"ID\" = ?"),
+        {id});
     // Two more places for the company: one replaced, one appended after the form's text.
     Connection cells;
     cells.setInfo(ConnectionInfo::sqliteFile(program + QStringLiteral("QuoteFormXLS.mdb")));
     cells.open();
-    cells.execute(QStringLiteral("UPDATE \"CellAssignments\" SET \"Cell\" = 'B10, C5,+E10, ZZZ9' WHERE \"Field\" = "
-                                 "'CompanyName'"));
-    cells.execute(QStringLiteral("UPDATE \"CellAssignments\" SET \"Cell\" = 'G23' WHERE \"Field\" = 'QFabPercent'"));
+    cells.execute(
+        QStringLiteral("UPDATE \"CellAssignments\" SET \"Cell\" = 'B10, C5,+E10, ZZZ9' WHERE \"Field\" = "
+                       "'CompanyName'"));
+    cells.execute(
+        QStringLiteral("UPDATE \"CellAssignments\" SET \"Cell\" = 'G23' WHERE \"Field\" = 'QFabPercent'"));
     cells.close();
     auto rows = quotes();
     TransferOptions o = options();
@@ -98,13 +102,15 @@ TEST_P(QuoteTransferTest, ShipToLinesFollowTheAddressLineAndTheNewAddressMark)
         const char* address;
         const char* city;
     };
-    for (const Case& c : {Case{true, 2, "1 Dock St", "Oakland CA 94607"}, Case{false, 2, "1 Dock St", "Line three"},
-                          Case{false, 1, "ACME Yard", "1 Dock St"}}) {
+    for (const Case& c :
+         {Case{true, 2, "1 Dock St", "Oakland CA 94607"}, Case{false, 2, "1 Dock St", "Line three"},
+          Case{false, 1, "ACME Yard", "1 Dock St"}}) {
         const qint64 id = addQuote(QStringLiteral("Ship"), 1);
-        db().execute(QStringLiteral("UPDATE \"JobHeader\" SET \"ShipTo1\" = 'ACME Yard', \"ShipTo2\" = '1 Dock St', "
-                                    "\"ShipTo3\" = 'Line three', \"ShipToCity\" = 'Oakland', \"ShipToState\" = 'CA', "
-                                    "\"ShipToZip\" = '94607', \"ShipToNew\" = ? WHERE \"ID\" = ?"),
-                     {c.newShipTo, id});
+        db().execute(
+            QStringLiteral("UPDATE \"JobHeader\" SET \"ShipTo1\" = 'ACME Yard', \"ShipTo2\" = '1 Dock St', "
+                           "\"ShipTo3\" = 'Line three', \"ShipToCity\" = 'Oakland', \"ShipToState\" = 'CA', "
+                           "\"ShipToZip\" = '94607', \"ShipToNew\" = ? WHERE \"ID\" = ?"),
+            {c.newShipTo, id});
         auto rows = quotes();
         TransferOptions o = options(QStringLiteral("Ship%1.XLS").arg(id));
         o.addressLine = c.line;
@@ -144,9 +150,10 @@ TEST_P(QuoteTransferTest, AFailedSaveMarksNoQuoteCompleted)
     auto rows = quotes();
     EXPECT_FALSE(transfer({a, b}, options(), rows.get()));
     EXPECT_TRUE(messages.sawCaption(QStringLiteral("NOTHING DONE")));
-    EXPECT_TRUE(messages.texts().contains(QStringLiteral("The spreadsheet ") + output +
-                                          QStringLiteral("Job.XLS could not be saved.\r\nPossibly you have it open "
-                                                         "with another application.")));
+    EXPECT_TRUE(
+        messages.texts().contains(QStringLiteral("The spreadsheet ") + output +
+                                  QStringLiteral("Job.XLS could not be saved.\r\nPossibly you have it open "
+                                                 "with another application.")));
     EXPECT_TRUE(progressLines.history.contains(QStringLiteral("Error Saving spreadsheet")));
     EXPECT_EQ(progressLines.history.last(), QStringLiteral("Terminated"));
     EXPECT_FALSE(QFileInfo::exists(output + QStringLiteral("Job.XLS")));

@@ -17,7 +17,8 @@ using jov::test::TransferTest;
 class TransferWindowTest : public TransferTest
 {
 protected:
-    std::unique_ptr<TfrmXLSTransfer> window(Dataset* rows, bool sysAdmin = false, Settings* settings = nullptr)
+    std::unique_ptr<TfrmXLSTransfer> window(Dataset* rows, bool sysAdmin = false,
+                                            Settings* settings = nullptr)
     {
         XlsTransferContext c;
         c.quotes = &db();

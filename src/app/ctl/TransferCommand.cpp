@@ -97,7 +97,8 @@ int run(const QStringList& args, CtlEnvironment& env)
         {QStringLiteral("id"), QStringLiteral("A quote to transfer; repeat it for the quotes of one job."),
          QStringLiteral("N")},
         {QStringLiteral("out"), QStringLiteral("The workbook to write."), QStringLiteral("PATH")},
-        {QStringLiteral("date"), QStringLiteral("The form's date (default today)."), QStringLiteral("YYYY-MM-DD")},
+        {QStringLiteral("date"), QStringLiteral("The form's date (default today)."),
+         QStringLiteral("YYYY-MM-DD")},
         {QStringLiteral("address-line"), QStringLiteral("The ship-to address line, 1 to 4 (default 2)."),
          QStringLiteral("N")},
         {QStringLiteral("set-completed"), QStringLiteral("Mark the quotes completed (default 1)."),
@@ -105,7 +106,8 @@ int run(const QStringList& args, CtlEnvironment& env)
         {QStringLiteral("total-multiple"), QStringLiteral("Several quotes: their sums (default 1)."),
          QStringLiteral("0|1")},
     });
-    CtlCommandLine line(QStringLiteral("transfer"), QStringLiteral("FILE --id N [--id M]... --out PATH [options]"),
+    CtlCommandLine line(QStringLiteral("transfer"),
+                        QStringLiteral("FILE --id N [--id M]... --out PATH [options]"),
                         QString::fromLatin1(kHelp), parser);
     if (const std::optional<int> exit = line.parse(args, env))
         return *exit;
@@ -135,8 +137,8 @@ int run(const QStringList& args, CtlEnvironment& env)
     if (parser.isSet(QStringLiteral("date"))) {
         options.date = QDate::fromString(parser.value(QStringLiteral("date")), Qt::ISODate);
         if (!options.date.isValid())
-            return line.usageError(QStringLiteral("--date: \"%1\" is no date.").arg(parser.value(QStringLiteral("date"))),
-                                   env);
+            return line.usageError(
+                QStringLiteral("--date: \"%1\" is no date.").arg(parser.value(QStringLiteral("date"))), env);
     }
     options.addressLine = ShipToLines::lineNumber(parser.value(QStringLiteral("address-line")).isEmpty()
                                                       ? QStringLiteral("2")
@@ -182,7 +184,8 @@ int run(const QStringList& args, CtlEnvironment& env)
         if (!form.open(false))
             return ExitFailure;
         const QString file = parser.positionalArguments().first();
-        if (!session.open(file, QStringLiteral("\"ID\" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+        if (!session.open(file,
+                          QStringLiteral("\"ID\" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
                           idParams, env, QStringLiteral("transfer")))
             return ExitFailure;
         Dataset& quotes = session.quotes();
@@ -202,7 +205,8 @@ int run(const QStringList& args, CtlEnvironment& env)
         if (ids.size() > 1)
             QuoteTransfer::markGroup(quotes, ids);
         QuoteHeader header(*quotes.connection());
-        header.open(ids.first(), ids, session.quotes().connection()->dialect().isServer() ? location : QString());
+        header.open(ids.first(), ids,
+                    session.quotes().connection()->dialect().isServer() ? location : QString());
         if (ids.size() > 1)
             env.err << header.totalsText() << Qt::endl;
         QuoteTransfer transfer(form, header, &quotes);

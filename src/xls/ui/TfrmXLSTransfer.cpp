@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -153,7 +154,8 @@ void TfrmXLSTransfer::build()
     connect(m_btnShowCells, &QPushButton::clicked, this, &TfrmXLSTransfer::btnShowCellsClick);
     m_btnShowCells->setVisible(m_c.sysAdmin);
     m_lblRights->setVisible(m_c.sysAdmin);
-    m_lblRights->setText((m_c.admin ? QStringLiteral("Admin") : QStringLiteral("SysAdmin")) + QStringLiteral(" rights"));
+    m_lblRights->setText((m_c.admin ? QStringLiteral("Admin") : QStringLiteral("SysAdmin")) +
+                         QStringLiteral(" rights"));
 
     // The three editable lists (SysAdmin).
     m_lists = new QWidget(body());
@@ -198,7 +200,8 @@ void TfrmXLSTransfer::build()
     m_edtDay = new QLineEdit(dateBox);
     m_edtYear = new QLineEdit(dateBox);
     int row = 0;
-    for (auto [caption, edit] : {std::pair{"Month", m_edtMonth}, std::pair{"Day", m_edtDay}, std::pair{"Year", m_edtYear}}) {
+    for (auto [caption, edit] :
+         {std::pair{"Month", m_edtMonth}, std::pair{"Day", m_edtDay}, std::pair{"Year", m_edtYear}}) {
         edit->setObjectName(QStringLiteral("edt") + QLatin1String(caption));
         dateForm->addWidget(new QLabel(QLatin1String(caption), dateBox), row, 0);
         dateForm->addWidget(edit, row++, 1);
@@ -226,8 +229,8 @@ void TfrmXLSTransfer::setListsShown(bool shown)
 
 bool TfrmXLSTransfer::start(qint64 focusedId, const QList<qint64>& selectedIds)
 {
-    m_folder = QuoteFormFile::checkedFolder(m_c.settings ? m_c.settings->text(Key::XLSTransferDir) : m_c.programFolder,
-                                            m_c.programFolder);
+    m_folder = QuoteFormFile::checkedFolder(
+        m_c.settings ? m_c.settings->text(Key::XLSTransferDir) : m_c.programFolder, m_c.programFolder);
     m_lblFolder->setText(QDir::toNativeSeparators(m_folder));
     m_edtAddressLine->setText(m_c.settings ? m_c.settings->text(Key::XLSAddrLine) : QStringLiteral("2"));
     if (m_edtAddressLine->text().isEmpty())
@@ -249,7 +252,8 @@ bool TfrmXLSTransfer::start(qint64 focusedId, const QList<qint64>& selectedIds)
     if (m_header->several())
         m_lblTotals->setText(m_header->totalsText());
     fillQuote();
-    setFileName(TransferFileName::suggested(m_header->value(QStringLiteral("Project Name")).toString(), Clock::today()));
+    setFileName(TransferFileName::suggested(m_header->value(QStringLiteral("Project Name")).toString(),
+                                            Clock::today()));
     m_lastName = m_edtFileName->text();
     return true;
 }
@@ -312,14 +316,17 @@ void TfrmXLSTransfer::lblFolderClick()
 {
     QString start = m_folder;
     if (!QFileInfo(start).isDir()) {
-        prompt().alert(QuoteFormFile::missingFolderText(start), QStringLiteral("UNABLE TO LOCATE FOLDER"), Buttons::Ok,
-                       Icon::Warning);
-        start = QDir::homePath();
+        prompt().alert(QuoteFormFile::missingFolderText(start), QStringLiteral("UNABLE TO LOCATE FOLDER"),
+                       Buttons::Ok, Icon::Warning);
+        // The user's own folder stands in for the personal output folder.
+        start = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(start);
     }
     if (!m_c.chooseFolder)
         return;
-    const std::optional<QString> chosen = m_c.chooseFolder(this, start, QStringLiteral("Location for JOV XLS output"),
-                                                           m_c.appTitle + QStringLiteral(" All Files|*.*"));
+    const std::optional<QString> chosen =
+        m_c.chooseFolder(this, start, QStringLiteral("Location for JOV XLS output"),
+                         m_c.appTitle + QStringLiteral(" All Files|*.*"));
     if (!chosen || chosen->isEmpty())
         return;
     const QString folder = files::withTrailingSeparator(*chosen);

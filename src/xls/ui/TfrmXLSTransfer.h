@@ -40,7 +40,8 @@ struct XlsTransferContext
     bool admin = false;
     bool developerMode = false; // "Tamix.xxx": Source and Description editable
     // The folder chooser: start folder, title line, file filter; nothing when aborted.
-    std::function<std::optional<QString>(QWidget*, const QString&, const QString&, const QString&)> chooseFolder;
+    std::function<std::optional<QString>(QWidget*, const QString&, const QString&, const QString&)>
+        chooseFolder;
     // Opens the written workbook with the desktop's program.
     std::function<void(const QString&)> openFile;
 };
