@@ -15,6 +15,7 @@
 #include "app/ui/TfrmMain.h"
 #include "app/ui/TfrmSplash.h"
 #include "app/ui/UpdateWiring.h"
+#include "app/ui/XlsTransferWiring.h"
 #include "base/FileHelpers.h"
 #include "base/Platform.h"
 #include "base/ui/MessageBoxPrompt.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
     new ReportCommands(dataModule, mainWindow, gridWiring); // owned by the main window
     new ListsCommands(dataModule, mainWindow, gridWiring);  // owned by the main window
     new MailWiring(dataModule, mainWindow, gridWiring);     // owned by the main window
+    new XlsTransferWiring(dataModule, mainWindow, gridWiring); // owned by the main window
     MultiUserWiring multiUserWiring(dataModule, mainWindow, dataWiring, &progressWindow);
     QObject::connect(&mainWindow, &TfrmMain::closing, &mainWindow, [&progressWindow] {
         progressWindow.setEnding(true);

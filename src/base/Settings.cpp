@@ -28,6 +28,7 @@ struct Entry
 using T = SettingType;
 constexpr const char* S = "Settings";
 constexpr const char* E = "Email";
+constexpr const char* X = "XLSSettings";
 
 const QVariant yes{true};
 const QVariant no{false};
@@ -128,6 +129,8 @@ const std::vector<Entry>& table()
         {Key::EmailName, E, "Name", T::Text, txt("")},
         {Key::EmailAddress, E, "Address", T::Text, txt("")},
         {Key::EmailBody, E, "Body", T::Text, txt("")},
+        {Key::XLSTransferDir, X, "TransferDir", T::Text, none, Derived::ProgramFolder},
+        {Key::XLSAddrLine, X, "AddrLine", T::Text, txt("2")},
     };
     return t;
 }

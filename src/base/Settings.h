@@ -44,6 +44,7 @@ enum class Key {
     Ckd2522, // stored as "2522Ckd"
     LastPurgeDate,
     EmailName, EmailAddress, EmailBody, // section "Email": Name, Address, Body
+    XLSTransferDir, XLSAddrLine,        // section "XLSSettings": TransferDir, AddrLine
 };
 // clang-format on
 

@@ -145,3 +145,31 @@ TEST(XlsLibreOffice, AFilledMasterLooksLikeTheMasterWithTheValuesAdded)
     EXPECT_TRUE(removed.contains(QStringLiteral("<text:p>4,501.50</text:p>")));
     EXPECT_LE(removed.size() + added.size(), 24);
 }
+
+// The shipped master quote form, filled as a transfer fills it, read by both outside readers:
+// its totals formulas follow the sell values written into it.
+TEST(XlsLibreOffice, TheShippedQuoteFormShowsTheWrittenSellsInItsTotals)
+{
+    QTemporaryDir dir;
+    auto book = Workbook::open(QStringLiteral(JOV_TEST_PROGRAM_DIR "/QuoteFormInit.xls"));
+    Sheet& sheet = book->sheet(0);
+    for (auto [row, value] : {std::pair{22, 1500.0}, std::pair{23, 250.0}}) { // H23, H24
+        sheet.setNumber(row, 7, value);
+        sheet.setNumberFormat(row, 7, CellStyles::quoteFormat(3));
+        sheet.setAlignment(row, 7, HorizontalAlignment::Right);
+    }
+    sheet.setText(1, 2, QStringLiteral("QUOTATION J-7"));
+    const QString filled = dir.filePath(QStringLiteral("Filled.xls"));
+    book->save(filled);
+
+    const QJsonObject xlrd = test::readWithXlrd(filled);
+    EXPECT_EQ(test::xlrdCell(xlrd, QStringLiteral("Quote Form"), QStringLiteral("H27")).value(QStringLiteral("value")).toDouble(),
+              1750.0);
+    EXPECT_EQ(test::xlrdCell(xlrd, QStringLiteral("Quote Form"), QStringLiteral("H23")).value(QStringLiteral("format")).toString(),
+              QStringLiteral("#,##0.00"));
+
+    convert({filled}, kCsvAllSheets, dir.path());
+    const QStringList lines = trimmedLines(dir.filePath(QStringLiteral("Filled-Quote Form.csv")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(",,,,TOTAL,,,\"1,750.00\""))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("QUOTATION J-7")));
+}

@@ -64,6 +64,10 @@ QuoteGridWiring::QuoteGridWiring(TModDB& db, TfrmMain& window, MainDataWiring& d
     eh.location = [&db] { return db.currentCode(); };
     eh.connectionOpen = [&db] { return db.jobOpen(); };
     eh.details = [this, &db] { showDetails(db); };
+    eh.transferToXls = [this] {
+        if (transferToXls)
+            transferToXls();
+    };
     m_editing->setHooks(std::move(eh));
     m_editing->registerOn(window.messages());
     window.messages().setHandler(msg::RequeryKeepRow, [this](const MessageEvent&) {

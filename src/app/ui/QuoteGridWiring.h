@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace jov {
 class TModDB;
 class QuoteGrid;
@@ -27,6 +29,8 @@ public:
     QuoteHeaderControls* header() const { return m_header; }
     QuoteGridController& controller() const { return *m_controller; }
     QuoteEditController& editing() const { return *m_editing; }
+    // "Transfer to XLS" of the context menu (set by the transfer's wiring).
+    std::function<void()> transferToXls;
 
 protected:
     void applyEditRights();
