@@ -172,7 +172,20 @@ TEST(QuoteGridView, MoneyAboveAMillionWidensTheMoneyColumnsByMessage)
 
     f.grid->resetMoneyWidth(); // the quote file opened again
     f.target.run();
-    EXPECT_EQ(f.grid->columns().column(f.col("colQFabCost")).minWidth, 66);
+    for (const QString& name : QuoteGridColumns::moneyColumns()) {
+        const GridColumn& col = f.grid->columns().column(f.grid->column(name));
+        EXPECT_EQ(col.minWidth, 66) << name.toStdString();
+        EXPECT_EQ(col.width, 66) << name.toStdString() << ": narrowed back, not only its minimum";
+    }
+
+    // A width the user set by hand meanwhile stays.
+    f.render();
+    f.target.run();
+    f.grid->columns().setWidth(f.col("colQFabCost"), 90);
+    f.grid->resetMoneyWidth();
+    f.target.run();
+    EXPECT_EQ(f.grid->columns().column(f.col("colQFabCost")).width, 90);
+    EXPECT_EQ(f.grid->columns().column(f.col("colQFabSell")).width, 66);
 }
 
 TEST(QuoteGridView, DateAndTimeColumnsResizeAndMoveAsPairs)

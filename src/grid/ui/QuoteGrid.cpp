@@ -26,7 +26,8 @@ const QString kQColumn = QStringLiteral("colQWinStatus");
 
 QuoteGrid::QuoteGrid(QWidget* parent, const QuoteStyleTable& styles)
     : QWidget(parent), m_view(new BandedGridView(this)), m_columns(QuoteGridColumns::create(styles)),
-      m_styles(styles), m_footer(styles), m_moneyMinWidth(QuoteDisplayRules::kMoneyMinWidth)
+      m_styles(styles), m_footer(styles), m_moneyMinWidth(QuoteDisplayRules::kMoneyMinWidth),
+      m_appliedMoneyMinWidth(QuoteDisplayRules::kMoneyMinWidth)
 {
     setObjectName(QStringLiteral("grdJob"));
     m_view->setObjectName(QStringLiteral("tvJob"));
@@ -229,8 +230,33 @@ void QuoteGrid::applyMoneyWidth()
     int width = m_moneyMinWidth;
     if (width > QuoteDisplayRules::kMoneyMinWidth)
         width = std::max(width, m_view->fontMetrics().horizontalAdvance(QStringLiteral("99,999,999.99")) + 8);
-    for (const QString& name : QuoteGridColumns::moneyColumns())
-        m_columns.setMinWidth(column(name), width);
+    const bool narrowed = width < m_appliedMoneyMinWidth;
+    m_appliedMoneyMinWidth = width;
+    if (narrowed) {
+        // The quote file was opened again: what the grid widened goes back, unless the user
+        // has set that column's width since.
+        for (const auto& [c, w] : m_moneyWidened) {
+            GridColumn& col = m_columns.column(c);
+            if (col.width == w.to)
+                col.width = std::max(w.from, width);
+        }
+        m_moneyWidened.clear();
+    }
+    const auto widen = [this](int c, int to) {
+        GridColumn& col = m_columns.column(c);
+        if (to <= col.width)
+            return;
+        Widened& w = m_moneyWidened[c];
+        if (w.to == 0)
+            w.from = col.width;
+        col.width = to;
+        w.to = to;
+    };
+    for (const QString& name : QuoteGridColumns::moneyColumns()) {
+        const int c = column(name);
+        widen(c, width);
+        m_columns.setMinWidth(c, width);
+    }
     m_view->relayout();
 }
 

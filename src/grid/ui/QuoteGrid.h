@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -146,6 +147,14 @@ private:
     int m_weekColumn = -1;
     int m_projectColumn = -1;
     int m_moneyMinWidth;
+    int m_appliedMoneyMinWidth; // the minimum width msg::MoneyColumnWidth applied last
+    // Per money column: the widths before and after the grid widened it.
+    struct Widened
+    {
+        int from = 0;
+        int to = 0;
+    };
+    std::map<int, Widened> m_moneyWidened;
     QStringList m_costFields{"QFabCost", "QFabSell", "QLooseCost", "QLooseSell"};
     int m_costField[4] = {-1, -1, -1, -1};
     int m_primaryField = -1;
