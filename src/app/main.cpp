@@ -23,6 +23,7 @@
 #include "base/FatalSignals.h"
 #include "data/ModDB.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -93,6 +94,17 @@ int main(int argc, char** argv)
     });
     mainWindow.show();
 
+    if (!instanceLock.held()) {
+        // The program still runs, but an update could replace it under this copy: say so.
+        QTimer::singleShot(0, &mainWindow, [&instanceLock, programFolder] {
+            prompt().alert(instanceLock.error() + QStringLiteral("\r\n\r\n") +
+                               QStringLiteral("Program updates cannot tell that this copy is running. "
+                                              "Please ask your administrator to install the file "
+                                              "\"JOV_App.lock\" in the program folder ") +
+                               QDir::toNativeSeparators(programFolder) + QLatin1Char('.'),
+                           QStringLiteral("Program lock"));
+        });
+    }
     if (!lastCrash.isEmpty()) {
         QTimer::singleShot(0, &mainWindow, [lastCrash] {
             prompt().note(FatalSignals::message(lastCrash), TfrmMain::kAppTitle, Buttons::Ok, Icon::Warning);

@@ -14,6 +14,7 @@ InstallSettings InstallSettings::defaults()
 {
     InstallSettings s;
     s.sqlServerHost = QStringLiteral("jovsql");
+    s.serverSslMode = QStringLiteral("prefer");
     s.sqlLogin = QStringLiteral("JOVUser");
     s.sqlDatabase = QStringLiteral("JOV");
     s.sqlPassword = QStringLiteral("kqz");
@@ -67,6 +68,7 @@ InstallSettings InstallSettings::load(const QString& programFolder)
     read("Server", "Login", s.sqlLogin);
     read("Server", "Database", s.sqlDatabase);
     read("Server", "Password", s.sqlPassword);
+    read("Server", "SslMode", s.serverSslMode);
     read("Mail", "Host", s.mailHost);
     read("Mail", "CaFile", s.mailCaFile);
     QString verifyPeer;

@@ -18,6 +18,9 @@ struct InstallSettings
     QString sqlLogin;
     QString sqlDatabase;
     QString sqlPassword;
+    // How server connections use TLS, libpq's sslmode: "prefer" (the default), or "require",
+    // "verify-ca", "verify-full" so that only a (verified) server is spoken to.
+    QString serverSslMode;
 
     // Mail and the addresses named in messages.
     QString mailHost;

@@ -1,10 +1,15 @@
 #include "base/Platform.h"
 
+#include "base/FileAccess.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QSysInfo>
 
 #if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -60,10 +65,32 @@ InstanceLock::~InstanceLock()
 bool InstanceLock::acquireShared(const QString& lockFile)
 {
 #if defined(Q_OS_UNIX)
-    m_fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd < 0)
+    if (m_fd >= 0)
+        return true;
+    m_error.clear();
+    const QByteArray path = QFile::encodeName(lockFile);
+    // Where this user may write, a missing file is made; elsewhere only the shipped file is
+    // opened, for reading.
+    int fd = -1;
+    if (!FileAccess::failing(FileAccess::Op::Write, lockFile))
+        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 && !FileAccess::failing(FileAccess::Op::Read, lockFile))
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int why = errno;
+        m_error = QStringLiteral("The lock file %1 could not be opened (%2).")
+                      .arg(QDir::toNativeSeparators(lockFile), QString::fromLocal8Bit(strerror(why)));
         return false;
-    return flock(m_fd, LOCK_SH | LOCK_NB) == 0;
+    }
+    if (FileAccess::failing(FileAccess::Op::Lock, lockFile) || flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        const int why = FileAccess::failing(FileAccess::Op::Lock, lockFile) ? EWOULDBLOCK : errno;
+        ::close(fd);
+        m_error = QStringLiteral("The lock file %1 could not be locked (%2).")
+                      .arg(QDir::toNativeSeparators(lockFile), QString::fromLocal8Bit(strerror(why)));
+        return false;
+    }
+    m_fd = fd;
+    return true;
 #else
     Q_UNUSED(lockFile);
     return true;
@@ -73,7 +100,8 @@ bool InstanceLock::acquireShared(const QString& lockFile)
 bool InstanceLock::isHeldByAnyone(const QString& lockFile)
 {
 #if defined(Q_OS_UNIX)
-    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CLOEXEC);
+    // Read only: the lock works the same on a file this user may not write.
+    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;

@@ -15,13 +15,18 @@ qint64 freeMegabytes(const QString& path);
 bool isOnNetworkFileSystem(const QString& path);
 
 // A shared lock on a file held for the life of the process, so that installers can tell
-// that the program runs (they test with a non-blocking exclusive lock).
+// that the program runs (they test with a non-blocking exclusive lock). The program folder
+// ships the file: a copy that may not write there (a shared program folder) opens it for
+// reading only, which takes the same shared lock.
 class InstanceLock
 {
 public:
     InstanceLock() = default;
     ~InstanceLock();
+    // False when the file can be neither opened nor locked; error() then says why.
     bool acquireShared(const QString& lockFile);
+    bool held() const { return m_fd >= 0; }
+    QString error() const { return m_error; }
     // True when some process holds a lock on the file (used by updaters and tests).
     static bool isHeldByAnyone(const QString& lockFile);
     InstanceLock(const InstanceLock&) = delete;
@@ -29,6 +34,7 @@ public:
 
 private:
     int m_fd = -1;
+    QString m_error;
 };
 
 } // namespace jov::platform

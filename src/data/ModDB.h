@@ -27,6 +27,8 @@ struct ModDBContext
     Settings* settings = nullptr;   // the user's settings (owned by the main window)
     std::function<bool()> sysAdmin; // the SysAdmin level, which may change during the run
     std::function<UserInfo()> user; // who registers in the Users tables
+    // TLS of server locations (libpq's sslmode).
+    QString serverSslMode = QStringLiteral("prefer");
 };
 
 // Work that other parts of the program do for the data module. An empty hook succeeds

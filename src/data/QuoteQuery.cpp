@@ -96,13 +96,15 @@ SqlStatement QuoteQuery::locationFilter(const Dialect& dialect, const QString& l
     return {QStringLiteral(" AND ") + q("Warehouse") + QStringLiteral("=?"), {location}};
 }
 
-QString QuoteQuery::orderBy(const ViewFilter& filter)
+QString QuoteQuery::orderBy(const ViewFilter& filter, const Dialect& dialect)
 {
     // Quotes without the primary date come first in both directions, on both engines.
     const QString date = q(filter.primary().dateField);
     const QString direction =
         filter.recentLast ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" DESC NULLS FIRST");
-    return date + direction + QStringLiteral(", ") + q("Project Name") + QStringLiteral(", ") + q("ID");
+    // Quotes of one moment: by project name without regard to case, as the grid groups them.
+    return date + direction + QStringLiteral(", ") + dialect.caseless(q("Project Name")) +
+           QStringLiteral(", ") + q("ID");
 }
 
 SqlStatement QuoteQuery::gridStatement(const ViewFilter& filter, const Dialect& dialect,
@@ -113,7 +115,7 @@ SqlStatement QuoteQuery::gridStatement(const ViewFilter& filter, const Dialect& 
     SqlStatement s;
     s.sql = QStringLiteral("SELECT ") + schema::sqlColumnList(schema::quoteColumns()) +
             QStringLiteral(" FROM ") + q("JobHeader") + QStringLiteral(" WHERE ") + where.sql + place.sql +
-            QStringLiteral(" ORDER BY ") + orderBy(filter);
+            QStringLiteral(" ORDER BY ") + orderBy(filter, dialect);
     s.params = where.params + place.params;
     return s;
 }

@@ -30,7 +30,7 @@ public:
     // location code; empty for a quote file.
     static SqlStatement locationFilter(const Dialect& dialect, const QString& location);
     // The ORDER BY list, without the words ORDER BY.
-    static QString orderBy(const ViewFilter& filter);
+    static QString orderBy(const ViewFilter& filter, const Dialect& dialect);
     // SELECT <quote column list> FROM JobHeader WHERE <condition><location filter> ORDER BY ...
     static SqlStatement gridStatement(const ViewFilter& filter, const Dialect& dialect,
                                       const QString& location);

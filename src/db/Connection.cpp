@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStringList>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -239,8 +240,20 @@ void Connection::openPostgres()
         db.setDatabaseName(m_info.database);
         db.setUserName(m_info.user);
         db.setPassword(m_info.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1;client_encoding=UTF8")
-                                 .arg(qMax(1, m_info.connectTimeoutSeconds)));
+        static const QStringList kSslModes{QStringLiteral("disable"),   QStringLiteral("allow"),
+                                           QStringLiteral("prefer"),    QStringLiteral("require"),
+                                           QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+        const QString sslMode = m_info.sslMode.trimmed().toLower();
+        if (!kSslModes.contains(sslMode)) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_qtName);
+            throw Error(ErrorKind::General,
+                        QStringLiteral("%1: the SslMode \"%2\" is not one of %3.")
+                            .arg(m_info.describe(), m_info.sslMode, kSslModes.join(QStringLiteral(", "))));
+        }
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;client_encoding=UTF8;sslmode=%2")
+                                 .arg(qMax(1, m_info.connectTimeoutSeconds))
+                                 .arg(sslMode));
         if (!db.open()) {
             const QSqlError e = db.lastError();
             db = QSqlDatabase();

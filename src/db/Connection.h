@@ -30,6 +30,9 @@ struct ConnectionInfo
     QString user;
     QString password;
     int connectTimeoutSeconds = 5;
+    // libpq's sslmode: disable, allow, prefer, require, verify-ca or verify-full. Any other
+    // value refuses to connect rather than falling back to less protection.
+    QString sslMode = QStringLiteral("prefer");
 
     static ConnectionInfo sqliteFile(const QString& path, bool readOnly = false);
     // server is "host" or "host:port".

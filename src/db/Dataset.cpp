@@ -662,6 +662,9 @@ bool Dataset::boolean(int row, int field) const
 
 QByteArrayView Dataset::utf8(int row, int field) const
 {
+    if (!m_store)
+        throw Error(ErrorKind::General, QStringLiteral("%1: the dataset is not open.").arg(objectName()),
+                    m_sql);
     if (m_store->tag(row, field) != RowStore::Text)
         return QByteArrayView();
     return m_store->textAt(row, field);

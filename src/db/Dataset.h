@@ -147,6 +147,7 @@ private:
     int requireField(const QString& name) const;
     void requireEditing() const;
     void requireWritable() const;
+    void requireConnection() const;
     QVariant storedValue(int row, int field) const; // internal form
     int tagAt(int row, int field) const;            // RowStore's tag; null without rows
     QVariant normalized(int field, const QVariant& value) const;

@@ -23,6 +23,14 @@ void Dataset::requireWritable() const
         throw Error(ErrorKind::General, QStringLiteral("The statement names no table to write to."), m_sql);
 }
 
+void Dataset::requireConnection() const
+{
+    // The rows stay readable after their connection closed; writing them needs it.
+    if (!m_connection || !m_connection->isOpen())
+        throw Error(ErrorKind::General, QStringLiteral("%1: the connection is not open.").arg(objectName()),
+                    m_sql);
+}
+
 void Dataset::edit()
 {
     requireWritable();
@@ -116,6 +124,7 @@ QString Dataset::whereOfRow(int row, QVariantList* params) const
 
 void Dataset::writeUpdate()
 {
+    requireConnection();
     QStringList sets;
     QVariantList params;
     for (int i = 0; i < fieldCount(); ++i) {
@@ -143,6 +152,7 @@ void Dataset::writeUpdate()
 
 void Dataset::writeInsert()
 {
+    requireConnection();
     QStringList columns;
     QStringList marks;
     QVariantList params;

@@ -34,6 +34,13 @@ QString Dialect::systemTable() const
     return m_engine == Engine::Postgres ? QStringLiteral("JobSystem") : QStringLiteral("System");
 }
 
+QString Dialect::caseless(const QString& column) const
+{
+    if (m_engine == Engine::Postgres)
+        return QStringLiteral("lower(%1)").arg(column);
+    return QStringLiteral("%1 COLLATE NOCASE").arg(column);
+}
+
 QString Dialect::hasText(const QString& column) const
 {
     return QStringLiteral("length(trim(COALESCE(%1, ''))) > 0").arg(column);

@@ -27,6 +27,8 @@ public:
     QString systemTable() const;
     // A quoted identifier: "Project Name".
     static QString quote(const QString& identifier);
+    // An ORDER BY key that sorts text column X without regard to letter case.
+    QString caseless(const QString& column) const;
     // length(trim(X)) > 0
     QString hasText(const QString& column) const;
 

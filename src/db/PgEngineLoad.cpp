@@ -117,6 +117,8 @@ std::unique_ptr<RowStore> PgEngine::load(Connection& c, const QString& sql, cons
                                          std::vector<FieldInfo>* fields)
 {
     pg_conn* conn = c.pgHandle();
+    if (!conn)
+        c.raiseEngineError(sql); // "The connection is not open."
     const Parameters p = parameters(c, sql, params);
     if (!PQsendQueryParams(conn, p.text.constData(), p.count, reinterpret_cast<const ::Oid*>(p.types.data()),
                            p.values.data(), p.lengths.data(), p.formats.data(), 0))

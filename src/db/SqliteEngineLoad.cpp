@@ -14,6 +14,8 @@ std::unique_ptr<RowStore> SqliteEngine::load(Connection& c, const QString& sql, 
                                              std::vector<FieldInfo>* fields)
 {
     sqlite3* db = c.sqliteHandle();
+    if (!db)
+        c.raiseEngineError(sql); // "The connection is not open."
     const QByteArray utf8 = sql.toUtf8();
     Statement stmt;
     prepareSingle(c, utf8, stmt, params, sql);

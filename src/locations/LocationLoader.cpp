@@ -315,10 +315,13 @@ void LocationLoader::adoptLocation()
     m_host.setViewOnly(s.viewOnly);
 
     Connection& c = *m_entry->connection;
-    const ConnectionInfo info =
+    ConnectionInfo info =
         m_row.sqlServer ? ConnectionInfo::postgres(m_row.server, m_row.database, m_row.user, m_row.password)
                         : ConnectionInfo::sqliteFile(m_folder + m_fileName);
-    if (!c.isOpen() || !c.info().sameTarget(info) || c.info().password != info.password)
+    if (m_row.sqlServer)
+        info.sslMode = m_db.context().serverSslMode;
+    if (!c.isOpen() || !c.info().sameTarget(info) || c.info().password != info.password ||
+        c.info().sslMode != info.sslMode)
         c.setInfo(info);
     m_db.setJobConnection(&c);
 }

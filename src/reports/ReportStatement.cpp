@@ -60,8 +60,8 @@ SqlStatement ReportStatement::undetermined(const Dialect& dialect, int primaryDa
     out.sql += place.sql;
     out.params += place.params;
     out.sql += QStringLiteral(" ORDER BY ") + Dialect::quote(QLatin1String(p.dateField)) +
-               QStringLiteral(", ") + Dialect::quote(QStringLiteral("Project Name")) + QStringLiteral(", ") +
-               Dialect::quote(QStringLiteral("ID"));
+               QStringLiteral(", ") + dialect.caseless(Dialect::quote(QStringLiteral("Project Name"))) +
+               QStringLiteral(", ") + Dialect::quote(QStringLiteral("ID"));
     return out;
 }
 

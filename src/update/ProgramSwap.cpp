@@ -26,8 +26,8 @@ bool keepInstallationFiles(const QDir& from, const QDir& to, const QString& arch
 {
     const QString archive = QFileInfo(archivePath).absoluteFilePath();
     for (const QFileInfo& f : from.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (f.absoluteFilePath() == archive || f.fileName() == ProgramSwap::kLockName ||
-            to.exists(f.fileName()))
+        // The lock file goes along too: copies in a folder they may only read cannot make it.
+        if (f.absoluteFilePath() == archive || to.exists(f.fileName()))
             continue;
         if (!QFile::copy(f.absoluteFilePath(), to.filePath(f.fileName()))) {
             *error = QStringLiteral("Cannot copy ") + f.absoluteFilePath();

@@ -91,6 +91,20 @@ TEST(AdminLevels, ServerLoginPasswordIsAnInstallationValue)
     }
 }
 
+// How server connections use TLS is an installation value; missing or empty keeps "prefer".
+TEST(AdminLevels, ServerSslModeIsAnInstallationValue)
+{
+    for (const auto& [text, expected] : {std::pair{"", "prefer"}, std::pair{"[Server]\nSslMode=\n", "prefer"},
+                                         std::pair{"[Server]\nSslMode=verify-full\n", "verify-full"}}) {
+        QTemporaryDir dir;
+        QFile f(QDir(dir.path()).filePath(InstallSettings::kFileName));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        EXPECT_EQ(InstallSettings::load(dir.path()).serverSslMode, QString::fromLatin1(expected)) << text;
+    }
+}
+
 TEST(AdminLevels, MarkerFileGrantsSysAdminAndLabelTakesTheHighest)
 {
     QTemporaryDir dir;

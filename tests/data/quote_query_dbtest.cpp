@@ -175,13 +175,14 @@ TEST_P(QuoteQueryTest, InclusionBoxesSelectTheQuotes)
     }
 }
 
+// Ties of one day: project names without regard to case ("apple yard" before "Zebra Mill").
 TEST_P(QuoteQueryTest, NewestFirstWithTiesByProjectNameThenID)
 {
     insert({
-        {"Beta", {2014, 1, 10}, {}, 0},
-        {"Alpha", {2014, 1, 10}, {}, 0},
+        {"Zebra Mill", {2014, 1, 10}, {}, 0},
+        {"apple yard", {2014, 1, 10}, {}, 0},
         {"Newest", {2014, 1, 20}, {}, 0},
-        {"Alpha", {2014, 1, 10}, {}, 0},
+        {"apple yard", {2014, 1, 10}, {}, 0},
         {"Oldest", {2014, 1, 2}, {}, 0},
         {"No date", {}, {}, 0},
     });
@@ -194,10 +195,12 @@ TEST_P(QuoteQueryTest, NewestFirstWithTiesByProjectNameThenID)
     for (int r = 0; r < ds.recordCount(); ++r)
         order << ds.text(r, ds.fieldIndex(QStringLiteral("Project Name"))) + QLatin1Char('#') +
                      ds.text(r, ds.fieldIndex(QStringLiteral("ID")));
-    EXPECT_EQ(order, QStringList({"No date#6", "Newest#3", "Alpha#2", "Alpha#4", "Beta#1", "Oldest#5"}));
+    EXPECT_EQ(order, QStringList({"No date#6", "Newest#3", "apple yard#2", "apple yard#4", "Zebra Mill#1",
+                                  "Oldest#5"}));
 
     f.recentLast = true;
-    EXPECT_EQ(shown(f), QStringList({"No date", "Oldest", "Alpha", "Alpha", "Beta", "Newest"}));
+    EXPECT_EQ(shown(f),
+              QStringList({"No date", "Oldest", "apple yard", "apple yard", "Zebra Mill", "Newest"}));
 }
 
 TEST_P(QuoteQueryTest, OnTheServerOnlyTheLocationsQuotesShow)

@@ -241,4 +241,44 @@ TEST_P(ConnectionTest, AnUnreachableServerFailsQuicklyAsAConnectionError)
     EXPECT_FALSE(c.isOpen());
 }
 
+// The test server speaks no TLS: a mode that requires it must refuse that server, and a
+// misspelt mode must refuse to connect rather than fall back to less protection.
+TEST_P(ConnectionTest, TheSslModeDecidesWhetherAPlainServerIsSpokenTo)
+{
+    if (!isServer()) { // a server setting: a file opens whatever it says
+        ConnectionInfo file = info();
+        file.sslMode = QStringLiteral("verify-full");
+        Connection c;
+        c.setInfo(file);
+        EXPECT_NO_THROW(c.open());
+        return;
+    }
+    ConnectionInfo plain = info();
+    if (plain.host.startsWith(QLatin1Char('/')))
+        plain.host = QStringLiteral("127.0.0.1"); // TLS is never used on a local socket
+    const struct
+    {
+        const char* mode;
+        bool opens;
+    } cases[] = {{"prefer", true},       {"disable", true},       {"require", false},
+                 {"verify-full", false}, {"Verify-Fulll", false}, {"", false}};
+    for (const auto& c : cases) {
+        ConnectionInfo target = plain;
+        target.sslMode = QString::fromLatin1(c.mode);
+        Connection conn;
+        conn.setInfo(target);
+        try {
+            conn.open();
+            EXPECT_TRUE(c.opens) << c.mode;
+        } catch (const Error& e) {
+            EXPECT_FALSE(c.opens) << c.mode << ": " << e.text().toStdString();
+        }
+        EXPECT_EQ(conn.isOpen(), c.opens) << c.mode;
+    }
+    EXPECT_EQ(ConnectionInfo::postgres(QStringLiteral("h"), QStringLiteral("d"), QStringLiteral("u"),
+                                       QStringLiteral("p"))
+                  .sslMode,
+              QStringLiteral("prefer"));
+}
+
 JOV_INSTANTIATE_DB_TEST(ConnectionTest);

@@ -2,6 +2,8 @@
 #include "db/Dataset.h"
 #include "support/DbFixture.h"
 
+#include <functional>
+
 using namespace jov;
 
 namespace {
@@ -398,6 +400,46 @@ TEST_P(DatasetTest, MissingFieldsAndWrongStatesAreErrors)
     bad.setStatement(QStringLiteral("SELECT * FROM \"NoSuchTable\""));
     EXPECT_THROW(bad.open(), Error);
     EXPECT_FALSE(bad.isOpen());
+}
+
+// Rows read before the connection closed stay readable; writing them is an error, never a
+// statement sent on a closed handle. A closed dataset's text store is an error too.
+TEST_P(DatasetTest, WritingAfterItsConnectionClosedIsAnError)
+{
+    addQuote(QStringLiteral("a"));
+    std::unique_ptr<Connection> other = secondConnection();
+    Dataset ds(other.get());
+    ds.setObjectName(QStringLiteral("adsJob"));
+    ds.setStatement(gridStatement());
+    ds.open();
+    other->close();
+    EXPECT_EQ(ds.text(0, ds.fieldIndex(kName)), QStringLiteral("a"));
+
+    const std::function<void()> writes[] = {
+        [&] {
+            ds.append();
+            ds.setValue(kName, QStringLiteral("new"));
+            ds.post();
+        },
+        [&] {
+            ds.edit();
+            ds.setValue(kName, QStringLiteral("changed"));
+            ds.post();
+        },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "a write on a closed connection went through";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("not open"))) << e.text().toStdString();
+        }
+        ds.cancel();
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM \"JobHeader\"")).toInt(), 1);
+
+    ds.close();
+    EXPECT_THROW(ds.utf8(0, 0), Error);
 }
 
 // Rows come in as they are computed: a failure after the first rows leaves the dataset

@@ -160,6 +160,25 @@ TEST(QuoteGridOptions, SortByRegroupsByTheChosenMilestone)
     EXPECT_EQ(ids(f).size(), 8);
 }
 
+// Quotes closed by a failed statement: a new "Sort By" rebuilds them; "From" and "To" wait
+// for open quotes.
+TEST(QuoteGridOptions, SortByReopensQuotesClosedByAFailedStatement)
+{
+    QuoteGridFixture f;
+    f.start();
+    f.quotes.close();
+    f.header->cxDateEditFrom->setDate(QDate(2014, 3, 11));
+    f.target.run();
+    EXPECT_FALSE(f.quotes.isOpen()) << "the date range carries the guard";
+
+    f.header->cboSortBy->setCurrentIndex(3);
+    emit f.header->cboSortBy->activated(3);
+    f.target.run();
+    ASSERT_TRUE(f.quotes.isOpen());
+    EXPECT_EQ(f.controller->state().primaryDateName(), "Quote Comp");
+    EXPECT_TRUE(f.lines().contains("Week Quote Completed: 3/10 through 3/16/2014"));
+}
+
 TEST(QuoteGridOptions, PanelOpensBelowViewAndClosesOnClicksElsewhere)
 {
     QuoteGridFixture f;

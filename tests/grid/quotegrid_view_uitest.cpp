@@ -172,7 +172,60 @@ TEST(QuoteGridView, MoneyAboveAMillionWidensTheMoneyColumnsByMessage)
 
     f.grid->resetMoneyWidth(); // the quote file opened again
     f.target.run();
-    EXPECT_EQ(f.grid->columns().column(f.col("colQFabCost")).minWidth, 66);
+    for (const QString& name : QuoteGridColumns::moneyColumns()) {
+        const GridColumn& col = f.grid->columns().column(f.grid->column(name));
+        EXPECT_EQ(col.minWidth, 66) << name.toStdString();
+        EXPECT_EQ(col.width, 66) << name.toStdString() << ": narrowed back, not only its minimum";
+    }
+
+    // A width the user set by hand meanwhile stays.
+    f.render();
+    f.target.run();
+    f.grid->columns().setWidth(f.col("colQFabCost"), 90);
+    f.grid->resetMoneyWidth();
+    f.target.run();
+    EXPECT_EQ(f.grid->columns().column(f.col("colQFabCost")).width, 90);
+    EXPECT_EQ(f.grid->columns().column(f.col("colQFabSell")).width, 66);
+}
+
+// A figure never reads as another: each money column widens to the widest figure it shows,
+// in its cells and its footers, above the shared minimum; narrowed by hand below a figure, the
+// column shows it cut with an ellipsis, never as a shorter number.
+TEST(QuoteGridView, MoneyColumnsWidenToTheirWidestFigureAndElideWhenNarrowedByHand)
+{
+    std::vector<quotetest::Quote> rows = quotetest::sampleQuotes();
+    rows[2].fabSell = 117783310;                      // a cell above 99,999,999.99
+    rows[3].looseSell = rows[4].looseSell = 60000000; // cells that fit, footers that do not
+    QuoteGridFixture f(rows);
+    f.start();
+    for (int i = 0; i < 3; ++i) {
+        f.render();
+        f.target.run();
+    }
+    const QFontMetrics metrics(f.view().font());
+    const int footer = f.lastEntry(); // the grid footer: the largest sums
+    for (const char* name : {"colQFabSell", "colQLooseSell", "colQOverallSell"}) {
+        const int c = f.col(name);
+        const QString sum = f.grid->footerCell(footer, c).text;
+        ASSERT_GT(sum.size(), 13) << name << ": " << sum.toStdString();
+        EXPECT_GE(f.grid->columns().column(c).width, metrics.horizontalAdvance(sum) + 6)
+            << name << " shows " << sum.toStdString();
+    }
+    EXPECT_GE(f.grid->columns().column(f.col("colQFabSell")).width,
+              metrics.horizontalAdvance(QStringLiteral("117,783,310.00")) + 6);
+
+    // Narrowed by hand: it stays narrow, and its figures are cut visibly.
+    const int c = f.col("colQFabSell");
+    const int narrow = f.grid->columns().column(c).minWidth;
+    f.grid->columns().setWidth(c, narrow);
+    f.render();
+    f.target.run();
+    EXPECT_EQ(f.grid->columns().column(c).width, narrow);
+    const QString figure = QStringLiteral("117,783,310.00");
+    const QString cut = QuoteGrid::fitted(metrics, figure, narrow - 6);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(cut), narrow - 6);
+    EXPECT_EQ(QuoteGrid::fitted(metrics, figure, metrics.horizontalAdvance(figure)), figure);
 }
 
 TEST(QuoteGridView, DateAndTimeColumnsResizeAndMoveAsPairs)

@@ -137,6 +137,7 @@ TEST_F(UpdateToolsTest, UpdaterWaitsForRunningCopiesThenSwapsAndRestarts)
     EXPECT_EQ(installedVersion(), QByteArray("2.3.5"));
     EXPECT_EQ(readFile(QDir(program).filePath(QStringLiteral("Installation.ini"))),
               QByteArray("[Update]\nServer=x\n"));
+    EXPECT_TRUE(QFile::exists(QDir(program).filePath(QStringLiteral("JOV_App.lock"))));
 
     const QStringList kept = besideProgram();
     ASSERT_EQ(kept.size(), 1);

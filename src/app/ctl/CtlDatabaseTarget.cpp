@@ -1,5 +1,9 @@
 #include "app/ctl/CtlDatabaseTarget.h"
 
+#include "base/InstallSettings.h"
+
+#include <QCoreApplication>
+
 namespace jov {
 
 void CtlDatabaseTarget::addOptions(QCommandLineParser& parser)
@@ -22,8 +26,10 @@ ConnectionInfo CtlDatabaseTarget::info(const QString& fileOrDatabase, bool readO
 {
     if (!isServer())
         return ConnectionInfo::sqliteFile(fileOrDatabase, readOnly);
-    return ConnectionInfo::postgres(m_server, fileOrDatabase, m_user,
-                                    qEnvironmentVariable("JOV_DB_PASSWORD"));
+    ConnectionInfo info =
+        ConnectionInfo::postgres(m_server, fileOrDatabase, m_user, qEnvironmentVariable("JOV_DB_PASSWORD"));
+    info.sslMode = InstallSettings::load(QCoreApplication::applicationDirPath()).serverSslMode;
+    return info;
 }
 
 } // namespace jov

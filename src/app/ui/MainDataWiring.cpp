@@ -101,6 +101,7 @@ void MainDataWiring::connectModule()
     c.developerMode = s.developerMode;
     c.sharedProgram = s.sharedProgram;
     c.passcodeContact = m_window.install().passcodeContactAddress;
+    c.serverSslMode = m_window.install().serverSslMode;
     c.settings = &m_window.settings();
     c.sysAdmin = [this] { return m_window.levels().sysAdmin(); };
     c.user = [this] {

@@ -26,7 +26,8 @@ const QString kQColumn = QStringLiteral("colQWinStatus");
 
 QuoteGrid::QuoteGrid(QWidget* parent, const QuoteStyleTable& styles)
     : QWidget(parent), m_view(new BandedGridView(this)), m_columns(QuoteGridColumns::create(styles)),
-      m_styles(styles), m_footer(styles), m_moneyMinWidth(QuoteDisplayRules::kMoneyMinWidth)
+      m_styles(styles), m_footer(styles), m_moneyMinWidth(QuoteDisplayRules::kMoneyMinWidth),
+      m_appliedMoneyMinWidth(QuoteDisplayRules::kMoneyMinWidth)
 {
     setObjectName(QStringLiteral("grdJob"));
     m_view->setObjectName(QStringLiteral("tvJob"));
@@ -229,9 +230,61 @@ void QuoteGrid::applyMoneyWidth()
     int width = m_moneyMinWidth;
     if (width > QuoteDisplayRules::kMoneyMinWidth)
         width = std::max(width, m_view->fontMetrics().horizontalAdvance(QStringLiteral("99,999,999.99")) + 8);
-    for (const QString& name : QuoteGridColumns::moneyColumns())
-        m_columns.setMinWidth(column(name), width);
+    const bool narrowed = width < m_appliedMoneyMinWidth;
+    m_appliedMoneyMinWidth = width;
+    if (narrowed) {
+        // The quote file was opened again: what the grid widened goes back, unless the user
+        // has set that column's width since; the figures are measured anew as they paint.
+        for (const auto& [c, w] : m_moneyWidened) {
+            GridColumn& col = m_columns.column(c);
+            if (col.width == w.to)
+                col.width = std::max(w.from, width);
+        }
+        m_moneyWidened.clear();
+        m_moneyFigureWidth.clear();
+    }
+    const auto widen = [this](int c, int to) {
+        GridColumn& col = m_columns.column(c);
+        if (to <= col.width)
+            return;
+        Widened& w = m_moneyWidened[c];
+        if (w.to == 0)
+            w.from = col.width;
+        col.width = to;
+        w.to = to;
+    };
+    for (const QString& name : QuoteGridColumns::moneyColumns()) {
+        const int c = column(name);
+        widen(c, width);
+        m_columns.setMinWidth(c, width);
+    }
+    // Every money column, "Win Bid Differential" too, as wide as its widest figure.
+    for (const auto& [c, figure] : m_moneyFigureWidth)
+        widen(c, figure);
     m_view->relayout();
+}
+
+void QuoteGrid::noteMoneyFigure(int c, const QString& text, const QFont& font)
+{
+    if (text.isEmpty())
+        return;
+    // The text's room: 2 px on the left, 4 on the right, and a pixel or two to spare.
+    const int need = QFontMetrics(font).horizontalAdvance(text) + 8;
+    int& widest = m_moneyFigureWidth[c];
+    if (need <= widest)
+        return;
+    widest = need;
+    if (need > m_columns.column(c).width)
+        postMessage(msg::MoneyColumnWidth);
+}
+
+QString QuoteGrid::fitted(const QFontMetrics& metrics, const QString& text, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // The leading digits stay, so the figure's size still shows, and the ellipsis says that
+    // the rest is cut.
+    return metrics.elidedText(text, Qt::ElideRight, std::max(0, width));
 }
 
 void QuoteGrid::resetMoneyWidth()

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,13 @@ public:
     void applyMoneyWidth(); // the handler of msg::MoneyColumnWidth
     // The quote file opened again: a widened width goes back to 66.
     void resetMoneyWidth();
+    // A money figure painted in column c, cell or footer: a column narrower than the widest
+    // figure it showed is widened to it (by msg::MoneyColumnWidth). A column the user then
+    // narrows by hand shows its figures elided.
+    void noteMoneyFigure(int column, const QString& text, const QFont& font);
+    // text as it fits into width pixels: whole, or cut visibly with an ellipsis, never a
+    // shorter number.
+    static QString fitted(const QFontMetrics& metrics, const QString& text, int width);
 
     // The date/time pairs: wParam 1 copies the time columns' widths to the date columns,
     // 0 the date columns' widths to the time columns (the handler of msg::DateTimeWidths).
@@ -146,6 +154,16 @@ private:
     int m_weekColumn = -1;
     int m_projectColumn = -1;
     int m_moneyMinWidth;
+    int m_appliedMoneyMinWidth; // the minimum width msg::MoneyColumnWidth applied last
+    // Per money column: the widest figure painted since the quote file was opened (pixels),
+    // and the widths before and after the grid widened the column for its figures.
+    std::map<int, int> m_moneyFigureWidth;
+    struct Widened
+    {
+        int from = 0;
+        int to = 0;
+    };
+    std::map<int, Widened> m_moneyWidened;
     QStringList m_costFields{"QFabCost", "QFabSell", "QLooseCost", "QLooseSell"};
     int m_costField[4] = {-1, -1, -1, -1};
     int m_primaryField = -1;

@@ -28,7 +28,9 @@ void paintRightAligned(QPainter& p, const QRect& r, const QString& text, const G
     f.setBold(style.bold);
     p.setFont(f);
     p.setPen(gridColour(style.textColour));
-    p.drawText(r.adjusted(2, 0, -4, -3), Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine, text);
+    const QRect area = r.adjusted(2, 0, -4, -3);
+    p.drawText(area, Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine,
+               QuoteGrid::fitted(QFontMetrics(f), text, area.width()));
 }
 
 } // namespace
@@ -90,7 +92,11 @@ bool QuoteGrid::customDraw(QPainter& p, const QRect& r, int row, int c, const Gr
     const double v = m_source->number(row, field);
     if (rule == Rule::Money) {
         noteMoneyValue(v);
-        paintRightAligned(p, r, v == 0 ? QString() : GridText::number(v, 2, true), style, m_view->font());
+        const QString text = v == 0 ? QString() : GridText::number(v, 2, true);
+        QFont f = m_view->font();
+        f.setBold(style.bold);
+        noteMoneyFigure(c, text, f);
+        paintRightAligned(p, r, text, style, m_view->font());
         return true;
     }
     if (v == 0)
@@ -148,10 +154,13 @@ bool QuoteGrid::footerDraw(QPainter& p, const QRect& r, const GridFooterCell& ce
     if (!out.text.isEmpty()) {
         QFont f = m_view->font();
         f.setBold(out.bold);
+        if (cell.column >= 0 && m_rules[cell.column] == Rule::Money)
+            noteMoneyFigure(cell.column, out.text, f);
         p.setFont(f);
         p.setPen(gridColour(m_view->styles().contentText));
-        p.drawText(area.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                   out.text);
+        const QRect text = area.adjusted(2, 0, -2, 0);
+        p.drawText(text, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                   fitted(QFontMetrics(f), out.text, text.width()));
     }
     return true;
 }

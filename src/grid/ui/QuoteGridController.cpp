@@ -87,6 +87,11 @@ bool QuoteGridController::quotesOpen() const
     return ds && ds->isOpen();
 }
 
+bool QuoteGridController::quoteFileOpen() const
+{
+    return m_messages.quotes() != nullptr; // a dataset whose connection is open
+}
+
 qint64 QuoteGridController::focusedId() const
 {
     const qint64 key = m_grid.view().focusedKey();
@@ -131,7 +136,9 @@ void QuoteGridController::sortByChosen(int index)
     emit viewStateChanged();
     // The grouping is set before the quotes come back, so that they are grouped once.
     m_grid.applyViewState(m_state);
-    if (quotesOpen())
+    // Unlike the date range, the milestone also rebuilds quotes that are closed because their
+    // last statement failed; only without a quote file there is nothing to rebuild.
+    if (quoteFileOpen())
         rebuildQuery();
     postMessage(msg::RestorePosition, 0, top);
     requery();

@@ -86,6 +86,7 @@ protected:
 private:
     bool started() const { return m_context.started && m_context.started(); }
     bool quotesOpen() const;
+    bool quoteFileOpen() const; // the quotes' connection, whether or not the quotes are open
     qint64 focusedId() const;
     void rebuildQuery();
     void refreshRange();
