@@ -207,6 +207,8 @@ TEST(QuoteEditing, AddQuoteSortedByCompletionAnsweredNoExtendsTheRange)
     EXPECT_EQ(f.stored(id, "QuoteRecdPerson").toString(), QStringLiteral("Pat"));
     EXPECT_EQ(f.stored(id, "Warehouse").toString(), QStringLiteral("053"));
     EXPECT_TRUE(f.lines().contains(QString::number(id))) << "the new quote is shown";
+    EXPECT_EQ(f.view().focusedKey(), id) << "the focus lands on the new quote";
+    EXPECT_EQ(f.view().focusedColumn(), f.grid->columns().visualOrder()[13]);
 }
 
 TEST(QuoteEditing, NotesBoxWritesBackOnDone)
