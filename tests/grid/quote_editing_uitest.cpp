@@ -9,6 +9,7 @@
 #include "support/ScriptedPrompt.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +37,7 @@ struct EditingFixture : jov::test::QuoteGridFixture
         h.userName = [] { return QStringLiteral("Pat"); };
         h.location = [] { return QStringLiteral("053"); };
         h.connectionOpen = [this] { return db->isOpen(); };
+        h.locations = [] { return QList<std::pair<QString, QString>>{{"053", "North"}, {"0101", "South"}}; };
         editing->setHooks(h);
         editing->registerOn(target.dispatcher);
         // The main window's change detection counts each change the editing reports.
@@ -99,6 +101,28 @@ TEST(QuoteEditing, TypedCellsArePostedThroughTheRulesAndCounted)
     f.target.run();
     EXPECT_EQ(f.stored(9, "QWinStatus").toInt(), 9);
     EXPECT_FALSE(f.stored(9, "QuoteCompleted").isNull());
+}
+
+TEST(QuoteEditing, WhseListsTheLocationsAndMovesOneColumnRight)
+{
+    EditingFixture f;
+    f.focus(4);
+    const int whse = f.col("colWarehouse");
+    f.view().setFocusedColumn(whse);
+    ASSERT_TRUE(f.view().startEditing(QString()));
+    auto* combo = f.view().viewport()->findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("0101  South"));
+    combo->setCurrentIndex(1);
+    f.view().commitEditing();
+    f.target.run();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.stored(4, "Warehouse").toString(), QStringLiteral("0101")) << "the code is stored";
+    const std::vector<int> order = f.grid->columns().visualOrder();
+    const auto at = std::find(order.begin(), order.end(), whse);
+    ASSERT_NE(at + 1, order.end());
+    EXPECT_EQ(f.view().focusedColumn(), *(at + 1));
 }
 
 TEST(QuoteEditing, ContextMenuFollowsSelectionStatusAndLevels)

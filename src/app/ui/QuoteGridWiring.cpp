@@ -63,6 +63,18 @@ QuoteGridWiring::QuoteGridWiring(TModDB& db, TfrmMain& window, MainDataWiring& d
     eh.userName = [&window] { return window.userName(); };
     eh.location = [&db] { return db.currentCode(); };
     eh.connectionOpen = [&db] { return db.jobOpen(); };
+    eh.locations = [&db] {
+        QList<std::pair<QString, QString>> list;
+        Dataset& b = db.adsBranches;
+        if (!b.isOpen())
+            return list;
+        const int code = b.fieldIndex(QStringLiteral("Warehouse"));
+        const int name = b.fieldIndex(QStringLiteral("Name"));
+        for (int row = 0; row < b.recordCount() && code >= 0; ++row)
+            list.emplace_back(b.text(row, code).trimmed(),
+                              name >= 0 ? b.text(row, name).trimmed() : QString());
+        return list;
+    };
     eh.details = [this, &db] { showDetails(db); };
     m_editing->setHooks(std::move(eh));
     m_editing->registerOn(window.messages());
