@@ -1,3 +1,4 @@
+#include "bandgrid/ui/BandedGridPainter.h"
 #include "data/ChangeCounter.h"
 #include "data/QuoteRules.h"
 #include "data/rules_fake_context.h"
@@ -285,6 +286,27 @@ TEST(QuoteGridFilter, FooterAndBarFollowTheFilter)
     EXPECT_DOUBLE_EQ(f.plan().summary(-1, sell).sum, 125) << "the footer counts the rows shown";
     ASSERT_TRUE(f.grid->filterBar()->isVisibleTo(&f.window));
     EXPECT_EQ(f.grid->filterBar()->text(), QStringLiteral("(Project Name contains \"project 1\")"));
+    // The filtered column's header shows the filter in use; the others offer it.
+    const auto glyphs = [&](int column) {
+        BandedGridView& v = f.view();
+        const QImage shot = v.viewport()->grab().toImage();
+        int blue = 0;
+        for (int y = 0; y < v.headerHeight(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixel(x, y) != BandedGridPainter::kFilterInUseRgb)
+                    continue;
+                const GridHit hit = v.hitTest(QPoint(x, y));
+                blue += hit.area == GridHit::ColumnHeader && hit.column == column;
+            }
+        }
+        return blue;
+    };
+    using Button = BandedGridHooks::HeaderButton;
+    const int project = f.col("colProjectName");
+    EXPECT_EQ(f.view().hooks().headerButton(project), Button::InUse);
+    EXPECT_EQ(f.view().hooks().headerButton(sell), Button::Offered);
+    EXPECT_GT(glyphs(project), 4);
+    EXPECT_EQ(glyphs(sell), 0);
 
     // The bar's box switches it off and on; its button clears it.
     f.grid->filterBar()->activeBox()->click();
