@@ -1,4 +1,6 @@
 #include "bandgrid/ui/BandedGridPainter.h"
+#include "base/ui/AppArtwork.h"
+#include "base/ui/TitleStrip.h"
 #include "data/ChangeCounter.h"
 #include "data/QuoteRules.h"
 #include "data/rules_fake_context.h"
@@ -323,6 +325,17 @@ TEST(QuoteDetailsWindow, NowOnCompletedThenDoneWritesTheCompletion)
     jov::test::QuoteGridFixture f;
     TfrmJOV form(*f.db, 9);
     EXPECT_EQ(form.width(), TfrmJOV::kWidth);
+    // The program's caption strip, in its active colours with the close image.
+    ASSERT_TRUE(form.header());
+    EXPECT_EQ(form.header()->title(), QStringLiteral("Vantrel System data"));
+    EXPECT_TRUE(form.header()->button(TitleStrip::Close));
+    const QImage strip = form.header()->grab().toImage();
+    const QColor top(strip.pixel(4, 2));
+    const QColor want = artwork::headerTop(true);
+    EXPECT_LE(std::abs(top.red() - want.red()) + std::abs(top.green() - want.green()) +
+                  std::abs(top.blue() - want.blue()),
+              12)
+        << top.name().toStdString();
     EXPECT_EQ(form.edit(QStringLiteral("edtQFabSell"))->text(), QStringLiteral("0"));
     EXPECT_EQ(form.marginLabel(QStringLiteral("lblQFabPercent"))->text(), QStringLiteral("0"));
     form.edit(QStringLiteral("edtQFabCost"))->setText(QStringLiteral("750"));
