@@ -1,6 +1,7 @@
 #include "app/ui/QuoteGridWiring.h"
 
 #include "app/ui/MainDataWiring.h"
+#include "app/ui/MainMenus.h"
 #include "app/ui/TfrmMain.h"
 #include "base/MainTimers.h"
 #include "base/Settings.h"
@@ -14,6 +15,7 @@
 #include "grid/ui/QuoteHeaderControls.h"
 #include "grid/ui/TfrmJOV.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
@@ -93,6 +95,15 @@ QuoteGridWiring::QuoteGridWiring(TModDB& db, TfrmMain& window, MainDataWiring& d
     });
     applyEditRights();
     connect(&window, &TfrmMain::rightsApplied, this, &QuoteGridWiring::applyEditRights);
+    // The cost/margin swap: the rules derive the other side at the next post, the rights
+    // and the black headers follow at once.
+    QAction* costFromSell = window.menus().mnuOptionsCalculateCostFromSellAndMargin;
+    costFromSell->setChecked(window.settings().boolean(Key::CalculateCostFromSellAndMargin));
+    connect(costFromSell, &QAction::triggered, this, [this, &db](bool on) {
+        m_window.settings().set(Key::CalculateCostFromSellAndMargin, on);
+        db.rulesContext.setCostFromSellAndMargin(on);
+        applyEditRights();
+    });
 
     MainDataWiring::QuoteGridSeam seam;
     seam.setEmptyText = [this](const QString& text) { m_grid->setEmptyText(text); };
