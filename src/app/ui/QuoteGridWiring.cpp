@@ -78,8 +78,14 @@ QuoteGridWiring::QuoteGridWiring(TModDB& db, TfrmMain& window, MainDataWiring& d
         return list;
     };
     eh.details = [this, &db] { showDetails(db); };
+    eh.refreshData = [&window] {
+        if (window.hooks().outsideChanges)
+            window.hooks().outsideChanges();
+    };
     m_editing->setHooks(std::move(eh));
     m_editing->registerOn(window.messages());
+    // Ctrl+R is the grid's key (in a cell editor too); the refresh image does the same.
+    window.hooks().refresh = [this] { m_editing->refresh(); };
     window.messages().setHandler(msg::RequeryKeepRow, [this](const MessageEvent&) {
         m_controller->messages().requeryAt(m_grid->view().focusedKey() > 0 ? m_grid->view().focusedKey() : 0);
     });
