@@ -59,6 +59,7 @@ struct GridColumn
     bool movable = true;
     bool customisable = true; // offered in the header menu that hides and shows columns
     QStringList items;        // drop-down entries
+    QStringList itemLabels;   // shown in the list in place of items (same order); empty: items
     bool freeText = false;    // a drop-down that also takes typed text
     QString mask;             // masked text: a regular expression the whole text must match
     QString editFormat;       // currency: the format shown while editing

@@ -89,7 +89,8 @@ bool QuoteEditRights::showsNonEditableHeader(const QString& columnName) const
 {
     if (in(columnName, {"colVeltraneAccountName", "colFollowupSent"}))
         return true;
-    return m_costFromSell ? isCostColumn(columnName) : false;
+    // The derived side of the pair: the costs when they come from sell and margin, else the margins.
+    return m_costFromSell ? isCostColumn(columnName) : isMarginColumn(columnName);
 }
 
 } // namespace jov

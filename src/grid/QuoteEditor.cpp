@@ -195,6 +195,12 @@ qint64 QuoteEditor::add(const NewQuote& quote)
     if (m_quotes.isEditing())
         postOrSkip();
     m_quotes.append();
+    // The new key is read from the inserted row itself: a grid that follows the insert may
+    // move the current row to its focused quote before post() returns.
+    qint64 id = 0;
+    const QMetaObject::Connection inserted =
+        QObject::connect(&m_quotes, &Dataset::rowInserted, &m_quotes,
+                         [this, &id](int row) { id = m_quotes.integer(row, m_quotes.fieldIndex(kId)); });
     try {
         const QDateTime now = Clock::now();
         m_quotes.setValue(QStringLiteral("JobID"), newJobId());
@@ -208,11 +214,13 @@ qint64 QuoteEditor::add(const NewQuote& quote)
             m_quotes.setValue(field, value);
         m_quotes.post();
     } catch (...) {
+        QObject::disconnect(inserted);
         m_quotes.cancel();
         throw;
     }
+    QObject::disconnect(inserted);
     postMessage(msg::CountChange);
-    return m_quotes.value(kId).toLongLong();
+    return id;
 }
 
 QList<qint64> QuoteEditor::remove(const QList<qint64>& ids)

@@ -3,6 +3,7 @@
 #include "base/DayNumber.h"
 #include "data/QuotePrimaryDate.h"
 #include "db/Dataset.h"
+#include "reports/ReportColumnFit.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportParts.h"
 
@@ -100,11 +101,10 @@ void QuoteReport::print(ReportEngine& e, int row)
         if (!c.shown)
             continue;
         QString text = ReportText::cell(m_layout, i, m_quotes, row);
-        const bool plain = (c.type == ValueClass::Text || c.type == ValueClass::Other) &&
-                           c.field != QLatin1String("QWinStatus") &&
-                           !c.field.contains(QLatin1String("Percent"));
-        if (plain) {
-            while (!text.isEmpty() && e.textWidth(text) > c.width)
+        if (ReportColumnFit::cutsText(c)) {
+            // A blank's room is kept free before the next column.
+            const double room = c.width - e.textWidth(QStringLiteral(" "));
+            while (!text.isEmpty() && e.textWidth(text) > room)
                 text.chop(1);
         }
         e.printTab(text);
@@ -113,11 +113,13 @@ void QuoteReport::print(ReportEngine& e, int row)
         m_options.includeNotes && m_notesField >= 0 ? m_quotes.text(row, m_notesField).trimmed() : QString();
     m_rowHadNotes = !notes.isEmpty();
     if (m_rowHadNotes) {
-        e.setFontSize(m_layout.baseSize - 6);
+        e.setFontSize(ReportColumnFit::notesSize(m_layout.baseSize));
         e.newLine();
         e.printAt(e.leftMargin(), QStringLiteral("* Note:"));
         e.textBox(notes, e.leftMargin() + 0.5, e.pageWidth() - 0.5);
-        e.moveY(-m_layout.lineUnit);
+        // Notes raised to the readable size take the line they need below them.
+        if (ReportColumnFit::notesSize(m_layout.baseSize) <= m_layout.baseSize - 6)
+            e.moveY(-m_layout.lineUnit);
         e.setFontSize(m_layout.baseSize);
     } else {
         e.newLine();
@@ -216,6 +218,7 @@ void QuoteReport::render(ReportEngine& e)
     m_rowsRemain = rows > 0;
     m_currentDay = days::fromDate(m_options.today) - 3650;
     m_currentWeek = rows > 0 ? weekOf(dayOf(0)) : days::kEmptyDate;
+    ReportColumnFit::apply(m_layout, m_quotes, e, e.pageWidth() - e.leftMargin() - e.page().right);
     e.setPageHeader([this](ReportEngine& r) { pageHeader(r); });
     e.setPageFooter([this](ReportEngine& r) { pageFooter(r); });
     e.setFont(m_layout.font, m_layout.baseSize);

@@ -55,7 +55,7 @@ private:
     double weekOf(double day) const;
 
     const Dataset& m_quotes;
-    const ReportLayout& m_layout;
+    ReportLayout m_layout; // fitted to the page when rendered
     QuoteReportOptions m_options;
     int m_dateField = -1;
     int m_notesField = -1;

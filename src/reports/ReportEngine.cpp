@@ -208,7 +208,8 @@ void ReportEngine::drawText(double x, const QString& text)
 {
     openPage();
     if (m_recorder)
-        m_recorder->add({m_pageNumber, x, m_y, text, m_family, m_size, m_bold});
+        m_recorder->add({m_pageNumber, x, m_y, text, m_family, m_size, m_bold, false, 0, 0, 0,
+                         text.isEmpty() ? 0.0 : textWidth(text)});
     if (!m_painter || text.isEmpty())
         return;
     const QFont& font = currentFont();

@@ -21,6 +21,7 @@ struct ReportItem
     double x2 = 0;
     int style = 0; // rules: 0 solid, 1 dot, 2 dash-dot
     double pen = 0;
+    double width = 0; // texts: the advance drawn, inches
 };
 
 // What a report drew, for tests that compare laid-out text instead of PDF bytes.

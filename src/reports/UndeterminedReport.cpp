@@ -3,6 +3,7 @@
 #include "base/DayNumber.h"
 #include "data/QuotePrimaryDate.h"
 #include "db/Dataset.h"
+#include "reports/ReportColumnFit.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportParts.h"
 
@@ -61,10 +62,11 @@ void UndeterminedReport::print(ReportEngine& e, int row)
     const QString notes = m_notesField >= 0 ? m_quotes.text(row, m_notesField).trimmed() : QString();
     e.newLine();
     if (!notes.isEmpty()) {
-        e.setFontSize(m_layout.baseSize - 6);
+        e.setFontSize(ReportColumnFit::notesSize(m_layout.baseSize));
         e.printAt(e.leftMargin(), QStringLiteral("* Note:"));
         e.textBox(notes, e.leftMargin() + 0.5, e.pageWidth() - 0.5);
-        e.moveY(-m_layout.lineUnit);
+        if (ReportColumnFit::notesSize(m_layout.baseSize) <= m_layout.baseSize - 6)
+            e.moveY(-m_layout.lineUnit);
         e.setFontSize(m_layout.baseSize);
     } else {
         e.moveY(m_layout.lineUnit);

@@ -5,6 +5,7 @@
 #include "app/ui/MultiUserWiring.h"
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/TfrmMain.h"
+#include "bandgrid/ui/BandedGridView.h"
 #include "base/ui/SecondaryWindow.h"
 #include "data/ModDB.h"
 #include "grid/ui/QuoteGrid.h"
@@ -14,8 +15,11 @@
 #include "support/ScriptedPrompt.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -49,6 +53,7 @@ TEST(MultiUserWindow, FollowsAnotherUserAndTheMaintenanceMarker)
         s.setValue("Settings/UserPhone", "555-0100");
         s.setValue("Settings/Warehouse", "0101");
         s.setValue("Settings/LocationsFolderPath", program);
+        s.setValue("Settings/Admin", 1);
     }
     test::ScriptedPrompt prompts;
     test::RecordingProgress progressWindow;
@@ -106,6 +111,36 @@ TEST(MultiUserWindow, FollowsAnotherUserAndTheMaintenanceMarker)
     SuspensionMarker::remove(file->folder());
     multiUser.requestTick();
     ASSERT_TRUE(waitUntil([&] { return module.quotesOpen() && module.adsJob.recordCount() == 4; }));
+
+    // Ctrl+R in a cell editor: the typed value is posted, the row another program wrote
+    // without the rules is re-derived, and the grid comes back at the focused quote.
+    const qint64 outside =
+        other
+            ->scalar(
+                "INSERT INTO \"JobHeader\" (\"Project Name\", \"Warehouse\", \"QFabCost\", "
+                "\"QFabSell\", \"OutsideChange\") VALUES ('Echo', '0101', 750, 1000, 1) RETURNING \"ID\"")
+            .toLongLong();
+    BandedGridView& view = grid.grid()->view();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(view.locateKey(focused));
+    view.setFocusedColumn(grid.grid()->column(QStringLiteral("colQFabCost")));
+    ASSERT_TRUE(view.startEditing(QStringLiteral("500")));
+    auto* typing = view.viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(typing);
+    // Sent as a program's key press, which meets the window's shortcuts first.
+    QKeyEvent ctrlR(QEvent::KeyPress, Qt::Key_R, Qt::ControlModifier, QStringLiteral("\x12"));
+    QApplication::sendEvent(typing, &ctrlR);
+    ASSERT_TRUE(waitUntil([&] { return module.adsJob.recordCount() == 5; }));
+    EXPECT_FALSE(view.isEditing());
+    const auto field = [&](qint64 id, const char* name) {
+        return other->scalar(
+            QStringLiteral("SELECT \"%1\" FROM \"JobHeader\" WHERE \"ID\" = ?").arg(QLatin1String(name)),
+            {id});
+    };
+    EXPECT_DOUBLE_EQ(field(focused, "QFabCost").toDouble(), 500);
+    EXPECT_DOUBLE_EQ(field(outside, "QFabPercent").toDouble(), 25.001);
+    EXPECT_FALSE(field(outside, "OutsideChange").toBool());
+    EXPECT_TRUE(waitUntil([&] { return view.focusedKey() == focused; }));
 
     // The exit request is written and shown; without the system row it does not stick.
     multiUser.exitRequestItem()->setChecked(true);

@@ -2,6 +2,7 @@
 // its controls stand in the header bar, and the view options reach the user's settings file
 // when the window closes.
 #include "app/ui/MainDataWiring.h"
+#include "app/ui/MainMenus.h"
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/TfrmMain.h"
 #include "data/ModDB.h"
@@ -14,6 +15,7 @@
 #include "support/EventWait.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -93,10 +95,26 @@ TEST(QuoteGridWindow, ShowsTheLocationsQuotesAndKeepsTheViewOptions)
     ASSERT_TRUE(waitUntil([&] { return recordsShown(*wiring.grid()) == 9; }));
     wiring.header()->chkRecentLast->click();
 
+    // "Calculate Cost from Sell and Margin" swaps the editable side and the black header at once.
+    GridColumns& columns = wiring.grid()->columns();
+    const auto header = [&](const char* name) {
+        return columns.column(wiring.grid()->column(QLatin1String(name))).headerStyle;
+    };
+    const GridCellStyle black = wiring.grid()->styles().style(QuoteStyle::cxNonEditable);
+    EXPECT_EQ(header("colQFabPercent"), black);
+    EXPECT_NE(header("colQFabCost"), black);
+    window->menus().mnuOptionsCalculateCostFromSellAndMargin->trigger();
+    EXPECT_TRUE(window->settings().boolean(Key::CalculateCostFromSellAndMargin));
+    EXPECT_TRUE(module.rulesContext.costFromSellAndMargin());
+    EXPECT_EQ(header("colQFabCost"), black);
+    EXPECT_EQ(header("colQLooseCost"), black);
+    EXPECT_NE(header("colQFabPercent"), black);
+
     window->close();
     QSettings saved(configDir.path() + "/JOV.ini", QSettings::IniFormat);
     EXPECT_EQ(saved.value("Settings/IncludeCancelled").toInt(), 0);
     EXPECT_EQ(saved.value("Settings/IncludeUnassigned").toInt(), 0);
     EXPECT_EQ(saved.value("Settings/RecentLastWeek").toInt(), 1);
     EXPECT_EQ(saved.value("Settings/EditFromDate").toString(), "2014-03-01");
+    EXPECT_EQ(saved.value("Settings/CalculateCostFromSellAndMargin").toInt(), 1);
 }

@@ -68,6 +68,7 @@ TEST(QuoteEditRights, CostFromSellAndMarginSwapsCostsAndMargins)
         EXPECT_EQ(r.canEditColumn(QStringLiteral("colQFabPercent")), on);
         EXPECT_EQ(r.canEditColumn(QStringLiteral("colQLoosePercent")), on);
         EXPECT_EQ(r.showsNonEditableHeader(QStringLiteral("colQFabCost")), on);
+        EXPECT_EQ(r.showsNonEditableHeader(QStringLiteral("colQLoosePercent")), !on);
         EXPECT_EQ(r.canEditField(QStringLiteral("QFabPercent")), on);
         EXPECT_TRUE(r.showsNonEditableHeader(QStringLiteral("colVeltraneAccountName")));
     }

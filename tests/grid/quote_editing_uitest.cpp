@@ -1,3 +1,6 @@
+#include "bandgrid/ui/BandedGridPainter.h"
+#include "base/ui/AppArtwork.h"
+#include "base/ui/TitleStrip.h"
 #include "data/ChangeCounter.h"
 #include "data/QuoteRules.h"
 #include "data/rules_fake_context.h"
@@ -9,6 +12,7 @@
 #include "support/ScriptedPrompt.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +40,7 @@ struct EditingFixture : jov::test::QuoteGridFixture
         h.userName = [] { return QStringLiteral("Pat"); };
         h.location = [] { return QStringLiteral("053"); };
         h.connectionOpen = [this] { return db->isOpen(); };
+        h.locations = [] { return QList<std::pair<QString, QString>>{{"053", "North"}, {"0101", "South"}}; };
         editing->setHooks(h);
         editing->registerOn(target.dispatcher);
         // The main window's change detection counts each change the editing reports.
@@ -99,6 +104,28 @@ TEST(QuoteEditing, TypedCellsArePostedThroughTheRulesAndCounted)
     f.target.run();
     EXPECT_EQ(f.stored(9, "QWinStatus").toInt(), 9);
     EXPECT_FALSE(f.stored(9, "QuoteCompleted").isNull());
+}
+
+TEST(QuoteEditing, WhseListsTheLocationsAndMovesOneColumnRight)
+{
+    EditingFixture f;
+    f.focus(4);
+    const int whse = f.col("colWarehouse");
+    f.view().setFocusedColumn(whse);
+    ASSERT_TRUE(f.view().startEditing(QString()));
+    auto* combo = f.view().viewport()->findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("0101  South"));
+    combo->setCurrentIndex(1);
+    f.view().commitEditing();
+    f.target.run();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.stored(4, "Warehouse").toString(), QStringLiteral("0101")) << "the code is stored";
+    const std::vector<int> order = f.grid->columns().visualOrder();
+    const auto at = std::find(order.begin(), order.end(), whse);
+    ASSERT_NE(at + 1, order.end());
+    EXPECT_EQ(f.view().focusedColumn(), *(at + 1));
 }
 
 TEST(QuoteEditing, ContextMenuFollowsSelectionStatusAndLevels)
@@ -207,6 +234,8 @@ TEST(QuoteEditing, AddQuoteSortedByCompletionAnsweredNoExtendsTheRange)
     EXPECT_EQ(f.stored(id, "QuoteRecdPerson").toString(), QStringLiteral("Pat"));
     EXPECT_EQ(f.stored(id, "Warehouse").toString(), QStringLiteral("053"));
     EXPECT_TRUE(f.lines().contains(QString::number(id))) << "the new quote is shown";
+    EXPECT_EQ(f.view().focusedKey(), id) << "the focus lands on the new quote";
+    EXPECT_EQ(f.view().focusedColumn(), f.grid->columns().visualOrder()[13]);
 }
 
 TEST(QuoteEditing, NotesBoxWritesBackOnDone)
@@ -259,6 +288,27 @@ TEST(QuoteGridFilter, FooterAndBarFollowTheFilter)
     EXPECT_DOUBLE_EQ(f.plan().summary(-1, sell).sum, 125) << "the footer counts the rows shown";
     ASSERT_TRUE(f.grid->filterBar()->isVisibleTo(&f.window));
     EXPECT_EQ(f.grid->filterBar()->text(), QStringLiteral("(Project Name contains \"project 1\")"));
+    // The filtered column's header shows the filter in use; the others offer it.
+    const auto glyphs = [&](int column) {
+        BandedGridView& v = f.view();
+        const QImage shot = v.viewport()->grab().toImage();
+        int blue = 0;
+        for (int y = 0; y < v.headerHeight(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixel(x, y) != BandedGridPainter::kFilterInUseRgb)
+                    continue;
+                const GridHit hit = v.hitTest(QPoint(x, y));
+                blue += hit.area == GridHit::ColumnHeader && hit.column == column;
+            }
+        }
+        return blue;
+    };
+    using Button = BandedGridHooks::HeaderButton;
+    const int project = f.col("colProjectName");
+    EXPECT_EQ(f.view().hooks().headerButton(project), Button::InUse);
+    EXPECT_EQ(f.view().hooks().headerButton(sell), Button::Offered);
+    EXPECT_GT(glyphs(project), 4);
+    EXPECT_EQ(glyphs(sell), 0);
 
     // The bar's box switches it off and on; its button clears it.
     f.grid->filterBar()->activeBox()->click();
@@ -275,6 +325,17 @@ TEST(QuoteDetailsWindow, NowOnCompletedThenDoneWritesTheCompletion)
     jov::test::QuoteGridFixture f;
     TfrmJOV form(*f.db, 9);
     EXPECT_EQ(form.width(), TfrmJOV::kWidth);
+    // The program's caption strip, in its active colours with the close image.
+    ASSERT_TRUE(form.header());
+    EXPECT_EQ(form.header()->title(), QStringLiteral("Vantrel System data"));
+    EXPECT_TRUE(form.header()->button(TitleStrip::Close));
+    const QImage strip = form.header()->grab().toImage();
+    const QColor top(strip.pixel(4, 2));
+    const QColor want = artwork::headerTop(true);
+    EXPECT_LE(std::abs(top.red() - want.red()) + std::abs(top.green() - want.green()) +
+                  std::abs(top.blue() - want.blue()),
+              12)
+        << top.name().toStdString();
     EXPECT_EQ(form.edit(QStringLiteral("edtQFabSell"))->text(), QStringLiteral("0"));
     EXPECT_EQ(form.marginLabel(QStringLiteral("lblQFabPercent"))->text(), QStringLiteral("0"));
     form.edit(QStringLiteral("edtQFabCost"))->setText(QStringLiteral("750"));

@@ -8,8 +8,12 @@
 #include "support/DbFixture.h"
 
 #include <QDir>
+#include <QStringList>
+
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <map>
 
 using namespace jov;
 
@@ -135,6 +139,79 @@ TEST_P(ReportRunTest, QuoteReportPrintsDaysWeeksWonShareAndTotals)
     EXPECT_EQ(header->font, QStringLiteral("Arial"));
     EXPECT_EQ(header->size, 8);
     EXPECT_TRUE(header->bold);
+}
+
+// The designed grid's width at Arial Narrow 8: many dates and money columns side by side.
+TEST_P(ReportRunTest, WideLayoutTextsNeverReachTheirNeighbours)
+{
+    for (int i = 0; i < 3; ++i)
+        db().execute(
+            QStringLiteral("INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", "
+                           "\"WeekBranchRecd\", \"QuoteListingRecd\", \"QuoteListingCompleted\", "
+                           "\"QuoteCompleted\", \"DateReqd\", \"QWinStatus\", \"QFabCost\", \"QFabSell\", "
+                           "\"QFabPercent\", \"QLoosePercent\", \"QOverallPercent\", \"QOverallSell\", "
+                           "\"WinBidAmt\", \"WinDifDollar\", \"WinDifPercent\", \"Project Name\", "
+                           "\"CompanyName\", \"QNotes\", \"Warehouse\") "
+                           "VALUES (?,?,?,?,?,?,?,8,?,?,-12.3,-100.5,-35.5,?,?,?,-100.5,?,?,?,'T1')"),
+            {QDateTime(QDate(2026, 3, 12), QTime(8, 30)), QDateTime(QDate(2026, 3, 12), QTime(0, 0)),
+             QDateTime(QDate(2026, 3, 15), QTime(0, 0)), QDateTime(QDate(2026, 3, 12), QTime(9, 0)),
+             QDateTime(QDate(2026, 3, 12), QTime(10, 0)), QDateTime(QDate(2026, 3, 12), QTime(11, 0)),
+             QDateTime(QDate(2026, 12, 28), QTime(0, 0)), 2345678.91, 2456789.12, 12345678.91, 11111111.11,
+             -1234567.8, QStringLiteral("A project with a long name that is cut"),
+             QStringLiteral("Company with a long name"), QStringLiteral("Ship by rail")});
+    QuoteReportRequest r = quoteRequest();
+    r.options.includeNotes = true;
+    ReportGridLayout& g = r.grid;
+    g.columns.clear();
+    const auto column = [&](const char* field, const char* caption, int width) {
+        g.columns.push_back({QLatin1String(field), QLatin1String(caption), width, width});
+    };
+    column("QuoteBranchRecd", "Quote Recd", 72);
+    column("QWinStatus", "Q", 0);
+    column("Project Name", "Project Name", 180);
+    column("CompanyName", "Company", 140);
+    for (const char* f : {"QuoteListingRecd", "QuoteListingCompleted", "QuoteCompleted", "DateReqd"})
+        column(f, "Date", 40);
+    column("QFabCost", "Fab Cost", 60);
+    column("QFabSell", "Fab Sell", 60);
+    for (const char* f : {"QFabPercent", "QLoosePercent", "QOverallPercent", "WinDifPercent"})
+        column(f, "Percent", 36);
+    for (const char* f : {"QOverallSell", "WinBidAmt", "WinDifDollar"})
+        column(f, "Money", 50);
+    for (int i = 0; i < 14; ++i)
+        column("Rezavu", "Other", 52);
+    ReportRecorder rec;
+    const ReportRunResult result = ReportRun::quoteReportPdf(r, dir.filePath(QStringLiteral("wide")), &rec);
+    ASSERT_TRUE(result.produced) << (result.message ? result.message->text.toStdString() : "");
+    ASSERT_NE(rec.find(QStringLiteral("12/28")), nullptr);
+    EXPECT_EQ(rec.find(QStringLiteral("12/28"))->font, QStringLiteral("Arial Narrow"));
+
+    // Texts on one line, left to right: each ends before the next begins, and nothing passes
+    // the right margin.
+    std::map<std::pair<int, double>, std::vector<const ReportItem*>> lines;
+    for (const ReportItem& item : rec.items()) {
+        if (!item.rule && !item.text.trimmed().isEmpty())
+            lines[{item.page, item.y}].push_back(&item);
+    }
+    int checked = 0;
+    for (auto& [at, items] : lines) {
+        std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->x < b->x; });
+        for (size_t i = 0; i < items.size(); ++i) {
+            const ReportItem& a = *items[i];
+            EXPECT_LE(a.x + a.width, 11 - 0.25 + 1e-6) << a.text.toStdString();
+            if (i + 1 < items.size()) {
+                EXPECT_LE(a.x + a.width, items[i + 1]->x + 1e-6)
+                    << "\"" << a.text.toStdString() << "\" runs into \"" << items[i + 1]->text.toStdString()
+                    << "\" on page " << at.first << " at " << at.second;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 50);
+    // The notes stay readable.
+    const ReportItem* note = rec.find(QStringLiteral("Ship by rail"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_GE(note->size, 6);
 }
 
 TEST_P(ReportRunTest, WithoutWeekOptionsNoWeekTotalsAndNoWeekPages)

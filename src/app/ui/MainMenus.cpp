@@ -42,6 +42,9 @@ MainMenus::MainMenus(QMenuBar* menuBar) : QObject(menuBar), bar(menuBar)
     mnuOptionsIncrementalSearch =
         item(mnuOptions, "mnuOptionsIncrementalSearch",
              QStringLiteral("Incremental Search (typing searches, mouse click edits)"), true);
+    mnuOptionsCalculateCostFromSellAndMargin =
+        item(mnuOptions, "mnuOptionsCalculateCostFromSellAndMargin",
+             QStringLiteral("Calculate Cost from Sell and Margin"), true);
 
     mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));

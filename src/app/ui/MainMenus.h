@@ -36,6 +36,7 @@ public:
     QAction* mnuOptionsUpdateCheck;
     QAction* mnuOptionsAskForBranchLocation;
     QAction* mnuOptionsIncrementalSearch;
+    QAction* mnuOptionsCalculateCostFromSellAndMargin;
     QAction* mnuHelpAbout;
 
     // Adds an item to the File menu above "Exit".

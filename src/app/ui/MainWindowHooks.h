@@ -39,6 +39,8 @@ struct MainWindowHooks
 
     // The refresh image of the title strip.
     std::function<void()> refresh;
+    // Part of every refresh, before the requery: re-derive the rows other programs changed.
+    std::function<void()> outsideChanges;
 
     // Timers: the request poll's part that recovers a location after a disk or network error.
     std::function<void()> requestPoll;

@@ -21,7 +21,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -58,10 +57,11 @@ MultiUserWiring::MultiUserWiring(TModDB& db, TfrmMain& window, MainDataWiring& d
     });
     connect(window.menus().mnuOptionsCheckForChanges, &QAction::triggered, this,
             &MultiUserWiring::intervalCommand);
-    window.hooks().refresh = [this] { refresh(); };
-    auto* ctrlR = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), &window);
-    ctrlR->setContext(Qt::WindowShortcut);
-    connect(ctrlR, &QShortcut::activated, this, &MultiUserWiring::refresh);
+    // The grid's refresh (Ctrl+R, the refresh image) re-derives what other programs changed first.
+    window.hooks().outsideChanges = [this] {
+        if (m_db.jobOpen())
+            outsideChangePass();
+    };
     updateRefreshHint();
 
     // The administrator's requests to every user (Manager or SysAdmin).
@@ -204,19 +204,6 @@ void MultiUserWiring::updateRefreshHint()
     if (auto* image = m_window.findChild<QAbstractButton*>(QStringLiteral("imgRefresh")))
         image->setToolTip(
             ChangeWatcher::refreshHint(m_window.menus().mnuOptionsCheckForChanges->isChecked()));
-}
-
-void MultiUserWiring::refresh()
-{
-    if (m_db.jobOpen() && m_db.adsJob.state() != Dataset::State::Browse) {
-        try {
-            m_db.adsJob.post();
-        } catch (const Error&) {
-        }
-    }
-    if (m_db.jobOpen())
-        outsideChangePass();
-    m_data.refresh();
 }
 
 // ---- requests to every user --------------------------------------------------------------

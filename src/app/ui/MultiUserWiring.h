@@ -22,7 +22,7 @@ class TfrmMain;
 
 // The main window's side of sharing a quote file: ChangeCntTimer runs the change poll,
 // message 0x447 counts a change, "Check periodically for data changes" asks for the interval,
-// refresh (image, Ctrl+R) re-derives rows changed by other programs first, RequestTimer
+// a refresh (image, Ctrl+R) re-derives rows changed by other programs first, RequestTimer
 // follows the maintenance marker, and TerminateTimer runs the shutdown countdown.
 class MultiUserWiring : public QObject, public ChangeWatchHost
 {
@@ -38,7 +38,6 @@ public:
     void requestTick();
     void terminateTick();
     void intervalCommand();
-    void refresh();
     // "User Exit Request" / "User Leave Computer ON request" toggled.
     void requestToggled(ExitRequests::Flag flag, bool on);
     // A quote file opened or another location chosen: both items and labels cleared.

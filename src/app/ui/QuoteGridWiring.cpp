@@ -1,6 +1,7 @@
 #include "app/ui/QuoteGridWiring.h"
 
 #include "app/ui/MainDataWiring.h"
+#include "app/ui/MainMenus.h"
 #include "app/ui/TfrmMain.h"
 #include "base/MainTimers.h"
 #include "base/Settings.h"
@@ -14,6 +15,7 @@
 #include "grid/ui/QuoteHeaderControls.h"
 #include "grid/ui/TfrmJOV.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
@@ -63,13 +65,31 @@ QuoteGridWiring::QuoteGridWiring(TModDB& db, TfrmMain& window, MainDataWiring& d
     eh.userName = [&window] { return window.userName(); };
     eh.location = [&db] { return db.currentCode(); };
     eh.connectionOpen = [&db] { return db.jobOpen(); };
+    eh.locations = [&db] {
+        QList<std::pair<QString, QString>> list;
+        Dataset& b = db.adsBranches;
+        if (!b.isOpen())
+            return list;
+        const int code = b.fieldIndex(QStringLiteral("Warehouse"));
+        const int name = b.fieldIndex(QStringLiteral("Name"));
+        for (int row = 0; row < b.recordCount() && code >= 0; ++row)
+            list.emplace_back(b.text(row, code).trimmed(),
+                              name >= 0 ? b.text(row, name).trimmed() : QString());
+        return list;
+    };
     eh.details = [this, &db] { showDetails(db); };
     eh.transferToXls = [this] {
         if (transferToXls)
             transferToXls();
     };
+    eh.refreshData = [&window] {
+        if (window.hooks().outsideChanges)
+            window.hooks().outsideChanges();
+    };
     m_editing->setHooks(std::move(eh));
     m_editing->registerOn(window.messages());
+    // Ctrl+R is the grid's key (in a cell editor too); the refresh image does the same.
+    window.hooks().refresh = [this] { m_editing->refresh(); };
     window.messages().setHandler(msg::RequeryKeepRow, [this](const MessageEvent&) {
         m_controller->messages().requeryAt(m_grid->view().focusedKey() > 0 ? m_grid->view().focusedKey() : 0);
     });
@@ -85,6 +105,15 @@ QuoteGridWiring::QuoteGridWiring(TModDB& db, TfrmMain& window, MainDataWiring& d
     });
     applyEditRights();
     connect(&window, &TfrmMain::rightsApplied, this, &QuoteGridWiring::applyEditRights);
+    // The cost/margin swap: the rules derive the other side at the next post, the rights
+    // and the black headers follow at once.
+    QAction* costFromSell = window.menus().mnuOptionsCalculateCostFromSellAndMargin;
+    costFromSell->setChecked(window.settings().boolean(Key::CalculateCostFromSellAndMargin));
+    connect(costFromSell, &QAction::triggered, this, [this, &db](bool on) {
+        m_window.settings().set(Key::CalculateCostFromSellAndMargin, on);
+        db.rulesContext.setCostFromSellAndMargin(on);
+        applyEditRights();
+    });
 
     MainDataWiring::QuoteGridSeam seam;
     seam.setEmptyText = [this](const QString& text) { m_grid->setEmptyText(text); };

@@ -302,7 +302,17 @@ void BandedGridPainter::paintHeader()
         r.translate(x(0), 0);
         const GridColumn& col = cols.column(cell.column);
         fillCell(r, pick(col.headerStyle.background, st.columnHeader));
-        drawText(r, col.caption, alignFlags(col.headerAlign, Qt::AlignLeft),
+        QRect text = r;
+        const BandedGridHooks::HeaderButton button = m_view.hooks().headerButton
+                                                         ? m_view.hooks().headerButton(cell.column)
+                                                         : BandedGridHooks::HeaderButton::None;
+        if (button != BandedGridHooks::HeaderButton::None && r.width() >= 2 * kFilterButtonWidth) {
+            const QRect b(r.right() - kFilterButtonWidth, r.top(), kFilterButtonWidth, r.height());
+            drawFilterButton(b, button == BandedGridHooks::HeaderButton::InUse,
+                             pick(col.headerStyle.textColour, st.headerText));
+            text.setRight(b.left() - 1);
+        }
+        drawText(text, col.caption, alignFlags(col.headerAlign, Qt::AlignLeft),
                  pick(col.headerStyle.textColour, st.headerText), col.headerStyle.bold);
         m_p.setPen(gridColour(st.gridLine));
         m_p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -311,6 +321,26 @@ void BandedGridPainter::paintHeader()
     fillCell(corner, st.columnHeader);
     m_p.setPen(gridColour(st.gridLine));
     m_p.drawRect(corner.adjusted(0, 0, -1, -1));
+    m_p.restore();
+}
+
+void BandedGridPainter::drawFilterButton(const QRect& b, bool inUse, int textColour)
+{
+    // Offered: a small arrow in the header's text colour. In use: a filled funnel in blue.
+    const QPointF c(b.center().x() + 0.5, b.center().y() + 0.5);
+    m_p.save();
+    m_p.setRenderHint(QPainter::Antialiasing, true);
+    m_p.setPen(Qt::NoPen);
+    if (inUse) {
+        m_p.setBrush(QColor::fromRgb(kFilterInUseRgb));
+        const QPointF funnel[] = {{c.x() - 4.5, c.y() - 4}, {c.x() + 4.5, c.y() - 4}, {c.x() + 1, c.y()},
+                                  {c.x() + 1, c.y() + 4},   {c.x() - 1, c.y() + 3},   {c.x() - 1, c.y()}};
+        m_p.drawPolygon(funnel, 6);
+    } else {
+        m_p.setBrush(gridColour(textColour));
+        const QPointF arrow[] = {{c.x() - 3, c.y() - 1.5}, {c.x() + 3, c.y() - 1.5}, {c.x(), c.y() + 1.5}};
+        m_p.drawPolygon(arrow, 3);
+    }
     m_p.restore();
 }
 

@@ -19,6 +19,10 @@ public:
     BandedGridPainter(const BandedGridView& view, QPainter& painter);
     void paint(const QRect& dirty);
 
+    // The filter button at the right of a column header, and its colour while in use.
+    static constexpr int kFilterButtonWidth = 12;
+    static constexpr unsigned kFilterInUseRgb = 0xff1e5ac8;
+
 private:
     void paintRecord(int entry, int top);
     void paintGroupRow(int entry, int top);
@@ -29,6 +33,7 @@ private:
     void fillCell(const QRect& r, int colour);
     void drawText(const QRect& r, const QString& text, int flags, int colour, bool bold);
     void drawCheck(const QRect& r, bool on, int colour);
+    void drawFilterButton(const QRect& r, bool inUse, int textColour);
     int x(int contentX) const; // content x to viewport x
 
     const BandedGridView& m_view;

@@ -56,6 +56,9 @@ struct BandedGridHooks
     // Paints a footer cell that carries a summary; sees the whole footer row. Returns true when it did.
     std::function<bool(QPainter&, const QRect&, const GridFooterCell&, const GridFooterRow&)> footerDraw;
     std::function<void(int column)> headerClick;
+    // The filter button at the right of a column header: None, Offered or InUse.
+    enum class HeaderButton { None, Offered, InUse };
+    std::function<HeaderButton(int column)> headerButton;
     std::function<void(const GridHit&, const QPoint& pos)> hover;
     std::function<void(const GridHit&, Qt::MouseButton, Qt::KeyboardModifiers)> cellClick;
     std::function<void(const GridHit&, const QPoint& globalPos)> contextMenu; // over rows, not headers

@@ -74,7 +74,9 @@ QWidget* GridEditorFactory::create(QWidget* parent, const GridColumn& column) co
     case GridEditorKind::DropDown: {
         auto* e = new QComboBox(parent);
         e->setEditable(column.freeText);
-        e->addItems(column.items);
+        const bool labelled = column.itemLabels.size() == column.items.size();
+        for (int i = 0; i < column.items.size(); ++i)
+            e->addItem(labelled ? column.itemLabels[i] : column.items[i], column.items[i]);
         e->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         return e;
     }
@@ -91,7 +93,7 @@ void GridEditorFactory::setValue(QWidget* editor, const GridColumn& column, cons
         t->setTime(value.isValid() ? value.toDateTime().time() : QTime(0, 0));
     } else if (auto* c = qobject_cast<QComboBox*>(editor)) {
         const QString text = value.toString();
-        const int i = c->findText(text, Qt::MatchFixedString);
+        const int i = c->findData(text, Qt::UserRole, Qt::MatchFixedString);
         if (c->isEditable())
             c->setEditText(text);
         c->setCurrentIndex(i);
@@ -121,8 +123,12 @@ QVariant GridEditorFactory::value(QWidget* editor, const GridColumn& column) con
         const QDate day = original.isValid() ? original.date() : days::kEpoch;
         return QDateTime(day, t->time());
     }
-    if (auto* c = qobject_cast<QComboBox*>(editor))
+    if (auto* c = qobject_cast<QComboBox*>(editor)) {
+        // A chosen entry gives its item (a labelled list shows more than it stores).
+        if (c->currentIndex() >= 0 && c->currentText() == c->itemText(c->currentIndex()))
+            return c->currentData();
         return c->currentText();
+    }
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
         if (column.editor == GridEditorKind::Currency) {
             const std::optional<double> v = parseMoney(e->text());

@@ -125,7 +125,14 @@ void QuoteEditController::setRights(const QuoteEditRights& rights, bool adminInc
 void QuoteEditController::installHooks()
 {
     BandedGridHooks& h = m_grid.view().hooks();
-    h.canEdit = [this](int, int column) { return m_rights.canEditColumn(m_grid.columns().column(column)); };
+    h.canEdit = [this](int, int column) {
+        GridColumn& col = m_grid.columns().column(column);
+        if (!m_rights.canEditColumn(col))
+            return false;
+        if (col.name == QLatin1String("colWarehouse"))
+            fillLocations(col); // the list as it is now: locations may have been added meanwhile
+        return true;
+    };
     h.commitEdit = [this](int row, int column, const QVariant& value) {
         return commitCell(row, column, value);
     };
@@ -176,6 +183,18 @@ void QuoteEditController::installHooks()
         }
         return keys ? keys(e) : false;
     };
+}
+
+void QuoteEditController::fillLocations(GridColumn& column) const
+{
+    column.items.clear();
+    column.itemLabels.clear();
+    if (!m_hooks.locations)
+        return;
+    for (const auto& [code, name] : m_hooks.locations()) {
+        column.items << code;
+        column.itemLabels << (name.isEmpty() ? code : code + QStringLiteral("  ") + name);
+    }
 }
 
 bool QuoteEditController::commitCell(int row, int column, const QVariant& value)

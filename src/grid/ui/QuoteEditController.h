@@ -36,7 +36,8 @@ public:
     {
         std::function<QString()> userName;
         std::function<QString()> location;          // the current location's code
-        std::function<QStringList()> locationCodes; // the "Whse" list
+        // The "Whse" list: each location's code and name.
+        std::function<QList<std::pair<QString, QString>>()> locations;
         std::function<bool()> connectionOpen;
         std::function<void()> reconnect;     // the connection is closed: reload the location
         std::function<void()> refreshData;   // change detection's refresh before a Ctrl+R requery
@@ -92,6 +93,7 @@ private:
     qint64 focusedId() const;
     void installHooks();
     bool commitCell(int row, int column, const QVariant& value);
+    void fillLocations(GridColumn& column) const;
     void recordSelection();
     bool includesAllOn() const;
     void notesLeft();

@@ -3,9 +3,9 @@
 #include "bandgrid/GridText.h"
 #include "bandgrid/ui/GridColour.h"
 #include "base/Messages.h"
+#include "data/QuotePrimaryDate.h"
 #include "grid/QuoteDisplayRules.h"
 #include "grid/QuoteGroupText.h"
-#include "data/QuotePrimaryDate.h"
 #include "grid/ui/QuoteGrid.h"
 
 #include <QCursor>
@@ -53,6 +53,19 @@ void QuoteGrid::installHooks()
     h.layoutChanged = [this] { layoutChanged(); };
     h.hover = [this](const GridHit& hit, const QPoint& pos) { hover(hit, pos); };
     h.headerClick = [this](int c) { openFilterMenu(c, QCursor::pos()); };
+    h.headerButton = [this](int c) {
+        using Button = BandedGridHooks::HeaderButton;
+        const QString& field = m_columns.column(c).fieldName;
+        if (field.isEmpty())
+            return Button::None;
+        if (m_filter.filters()) {
+            for (const GridFilterCondition& condition : m_filter.conditions()) {
+                if (condition.field == field)
+                    return Button::InUse;
+            }
+        }
+        return Button::Offered;
+    };
     h.focusedRowChanged = [this](int row) { followFocus(row); };
     m_view->plan().setGroupTextHook([this](const GridGroupInfo& info) { return groupText(info); });
     m_view->plan().setGroupStyleHook([this](const GridGroupInfo& info) { return groupStyle(info); });

@@ -3,6 +3,7 @@
 #include "bandgrid/ui/GridColour.h"
 #include "bandgrid/ui/GridDateTimeEditor.h"
 #include "base/Clock.h"
+#include "base/ui/TitleStrip.h"
 #include "data/Schema.h"
 #include "grid/QuoteDetailsMargins.h"
 
@@ -85,22 +86,12 @@ void TfrmJOV::build()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(2);
 
-    m_header = new QWidget(this);
+    // The program's caption strip: its active and grey looks, dragging, the close image.
+    m_header = new TitleStrip(this, TitleStrip::Close, true, this);
     m_header->setObjectName(QStringLiteral("pnlHeader"));
-    m_header->setFixedHeight(24);
-    m_header->setAutoFillBackground(true);
-    auto* headerLayout = new QHBoxLayout(m_header);
-    headerLayout->setContentsMargins(8, 0, 2, 0);
-    m_caption = new QLabel(QStringLiteral("Vantrel System data"), m_header);
-    auto* close = new QToolButton(m_header);
-    close->setObjectName(QStringLiteral("imgClose"));
-    close->setText(QStringLiteral("X"));
-    close->setAutoRaise(true);
-    connect(close, &QToolButton::clicked, this, &TfrmJOV::accept);
-    headerLayout->addWidget(m_caption, 1);
-    headerLayout->addWidget(close);
+    m_header->setTitle(QStringLiteral("Vantrel System data"));
+    connect(m_header, &TitleStrip::closeClicked, this, &TfrmJOV::accept);
     outer->addWidget(m_header);
-    changeEvent(nullptr); // the header's active colours
 
     auto* body = new QWidget(this);
     auto* grid = new QGridLayout(body);
@@ -311,34 +302,7 @@ void TfrmJOV::changeEvent(QEvent* event)
     if (event && event->type() == QEvent::ActivationChange && !isActiveWindow() && m_quote.isOpen() &&
         m_quote.recordCount() > 0 && !m_quote.isEditing())
         m_quote.edit();
-    if (m_header) {
-        QPalette p = m_header->palette();
-        const bool active = isActiveWindow() || !event;
-        p.setColor(QPalette::Window, active ? QColor(0x1F, 0x3A, 0x68) : QColor(0x80, 0x80, 0x80));
-        p.setColor(QPalette::WindowText, Qt::white);
-        m_header->setPalette(p);
-        m_caption->setPalette(p);
-    }
-    if (event)
-        QDialog::changeEvent(event);
-}
-
-void TfrmJOV::mousePressEvent(QMouseEvent* event)
-{
-    if (m_header && m_header->geometry().contains(event->position().toPoint())) {
-        m_dragging = true;
-        m_dragFrom = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void TfrmJOV::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton))
-        move(event->globalPosition().toPoint() - m_dragFrom);
-    else
-        m_dragging = false;
-    QDialog::mouseMoveEvent(event);
+    QDialog::changeEvent(event);
 }
 
 } // namespace jov

@@ -12,6 +12,7 @@ class QTimeEdit;
 namespace jov {
 
 class GridDateTimeEditor;
+class TitleStrip;
 
 // The quote details window: the focused quote's people, dates and money as a form over its own
 // dataset `adsOther` on the main quote connection, "Now" buttons for the three main dates and
@@ -40,8 +41,6 @@ public:
 protected:
     void done(int result) override;
     void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void build();
@@ -51,10 +50,10 @@ private:
     void writeBack();
 
     Dataset m_quote;
-    QWidget* m_header = nullptr;
-    QLabel* m_caption = nullptr;
-    QPoint m_dragFrom;
-    bool m_dragging = false;
+    TitleStrip* m_header = nullptr;
+
+public:
+    TitleStrip* header() const { return m_header; }
 };
 
 } // namespace jov
