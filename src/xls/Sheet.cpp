@@ -322,6 +322,8 @@ void Sheet::readRecords(const RecordList& records, const SharedStrings& sst)
         case rec::Table:
             break; // without a formula before it: nothing points to it
         default:
+            if (r.id == rec::Pane && r.data.size() >= 4)
+                m_frozenRows = getU16(r.data, 2);
             m_records.append(r);
             dropContinue = false;
             break;
