@@ -53,7 +53,8 @@ struct ReportLayout
                                        bool columnsOnly = false);
     // The spreadsheet report: the same columns, widths in sheet characters (0.22 a pixel),
     // every column written, and the notes as a last column "Notes" when asked for.
-    static ReportLayout forSpreadsheet(const ReportGridLayout& grid, const Dataset& quotes, bool includeNotes);
+    static ReportLayout forSpreadsheet(const ReportGridLayout& grid, const Dataset& quotes,
+                                       bool includeNotes);
     // The undetermined-status report: every column printed, other skips and fonts.
     static ReportLayout forUndetermined(const ReportGridLayout& grid, const Dataset& quotes,
                                         double pageWidth);

@@ -34,7 +34,8 @@ bool clearTarget(const QString& path)
     if (xls::isFileInUse(path) || FileAccess::failing(FileAccess::Op::Write, path))
         return false;
     if (info.exists() || info.isSymLink()) {
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        QFile::setPermissions(path,
+                              QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
         QFile::remove(path);
     }
     return !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
@@ -56,7 +57,8 @@ ReportMessage XlsReportRun::noWarehouses()
 
 ReportMessage XlsReportRun::fileOpen(const QString& path)
 {
-    return {path + QStringLiteral(" currently open by another application!"), QStringLiteral("Can not create file")};
+    return {path + QStringLiteral(" currently open by another application!"),
+            QStringLiteral("Can not create file")};
 }
 
 ReportMessage XlsReportRun::buildFailed()
@@ -67,7 +69,8 @@ ReportMessage XlsReportRun::buildFailed()
 
 ReportMessage XlsReportRun::saveFailed()
 {
-    return {QStringLiteral("There was a problem saving or creating the file."), QStringLiteral("NO FILE PRODUCED")};
+    return {QStringLiteral("There was a problem saving or creating the file."),
+            QStringLiteral("NO FILE PRODUCED")};
 }
 
 ReportMessage XlsReportRun::noQuotes()
@@ -99,9 +102,10 @@ SqlStatement XlsReportRun::sheetStatement(const XlsReportRequest& request, const
         const QString tail = order > where ? s.mid(order) : QString();
         QString condition = request.warehouseCondition.sql.trimmed();
         SqlStatement out;
-        out.sql = head + QStringLiteral(" WHERE ") +
-                  (condition.isEmpty() ? QString() : QLatin1Char('(') + condition + QStringLiteral(") AND ")) +
-                  Dialect::quote(QStringLiteral("Warehouse")) + QStringLiteral("=?") + tail;
+        out.sql =
+            head + QStringLiteral(" WHERE ") +
+            (condition.isEmpty() ? QString() : QLatin1Char('(') + condition + QStringLiteral(") AND ")) +
+            Dialect::quote(QStringLiteral("Warehouse")) + QStringLiteral("=?") + tail;
         out.params = request.warehouseCondition.params;
         out.params << *warehouse;
         grid = out;
@@ -147,7 +151,8 @@ ReportRunResult XlsReportRun::create(const XlsReportRequest& request, const QStr
             XlsReportSheet writer(book->sheet(index), quotes, layout, request.options);
             writer.status = status;
             rows += writer.write();
-            book->setAutoFilter(index, writer.filterRow(), writer.filterFirstColumn(), writer.filterLastColumn());
+            book->setAutoFilter(index, writer.filterRow(), writer.filterFirstColumn(),
+                                writer.filterLastColumn());
 
             const QString base = warehouse ? sheetName(*warehouse) : QStringLiteral("Displayed");
             QString name = base;
@@ -171,7 +176,8 @@ ReportRunResult XlsReportRun::create(const XlsReportRequest& request, const QStr
     }
     say(status, QStringLiteral("Saving"));
     try {
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || FileAccess::failing(FileAccess::Op::Create, path))
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
+            FileAccess::failing(FileAccess::Op::Create, path))
             throw xls::XlsError(QStringLiteral("The file cannot be created."));
         book->save(path);
     } catch (const xls::XlsError&) {

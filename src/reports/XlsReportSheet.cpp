@@ -61,8 +61,8 @@ QString XlsReportSheet::overallMarginFormula(const QString& fabSell, const QStri
 {
     const QString sell = fabSell + QLatin1Char('+') + looseSell;
     const QString cost = fabCost + QLatin1Char('+') + looseCost;
-    return QStringLiteral("=IF(") + sell + QStringLiteral("=0,\"\",((") + sell + QStringLiteral(")-(") + cost +
-           QStringLiteral("))/(") + sell + QStringLiteral("))");
+    return QStringLiteral("=IF(") + sell + QStringLiteral("=0,\"\",((") + sell + QStringLiteral(")-(") +
+           cost + QStringLiteral("))/(") + sell + QStringLiteral("))");
 }
 
 void XlsReportSheet::bold(int row, int column)
@@ -233,7 +233,8 @@ void XlsReportSheet::writeWeekRow()
     m_sheet.setText(m_row, 0, QStringLiteral("WEEK:"));
     if (m_weekSums.wonCount > 0) {
         m_sheet.setText(m_row, 1,
-                        QStringLiteral("Won:") + ReportText::wonPercent(m_weekSums.wonAvg, m_weekSums.wonCount));
+                        QStringLiteral("Won:") +
+                            ReportText::wonPercent(m_weekSums.wonAvg, m_weekSums.wonCount));
         bold(m_row, 1);
         m_sheet.setAlignment(m_row, 1, HorizontalAlignment::Center);
     }
@@ -266,7 +267,8 @@ void XlsReportSheet::writeTotals()
     bold(m_row, 0);
     if (m_sheetSums.wonCount > 0) {
         m_sheet.setText(m_row, 1,
-                        QStringLiteral("Won:") + ReportText::wonPercent(m_sheetSums.wonAvg, m_sheetSums.wonCount));
+                        QStringLiteral("Won:") +
+                            ReportText::wonPercent(m_sheetSums.wonAvg, m_sheetSums.wonCount));
         bold(m_row, 1);
         m_sheet.setAlignment(m_row, 1, HorizontalAlignment::Center);
     }
@@ -313,7 +315,8 @@ void XlsReportSheet::writeWidths()
     for (size_t i = 0; i < m_layout.columns.size(); ++i) {
         const ReportColumn& c = m_layout.columns[i];
         double width = c.width;
-        if (c.type == ValueClass::Date && m_options.showTimes && !bottomHeader(i).contains(QLatin1String("POJ")))
+        if (c.type == ValueClass::Date && m_options.showTimes &&
+            !bottomHeader(i).contains(QLatin1String("POJ")))
             width = std::max(width, double(kNotesWidth));
         if (width > 0)
             m_sheet.setColumnWidth(m_firstColumn + int(i), std::min(width, 255.0));

@@ -19,8 +19,17 @@ public:
 
     // The statuses in the order of the colour window.
     enum Status {
-        WonBid, Wongo, LostPrice, LostPOJ, WonFabLostLoose, WonLooseLostFab,
-        Cancelled, Declined, Undetermined, Other, Daywork
+        WonBid,
+        Wongo,
+        LostPrice,
+        LostPOJ,
+        WonFabLostLoose,
+        WonLooseLostFab,
+        Cancelled,
+        Declined,
+        Undetermined,
+        Other,
+        Daywork
     };
     struct Entry
     {

@@ -33,16 +33,19 @@ inline void addXlsQuote(Connection& db, const XlsQuote& q)
     const bool won = q.status == 1 || q.status == 2 || q.status == 7 || q.status == 8;
     auto percent = [](double cost, double sell) { return sell > 0 ? (sell - cost) / sell * 100 : 0.0; };
     db.execute(
-        QStringLiteral("INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", \"WeekBranchRecd\", "
-                       "\"QWinStatus\", \"GroupID\", \"QFabCost\", \"QFabSell\", \"QFabPercent\", \"QLooseCost\", "
-                       "\"QLooseSell\", \"QLoosePercent\", \"QOverallPercent\", \"Project Name\", \"WonAvg\", "
-                       "\"WonCount\", \"Warehouse\", \"DateReqd\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {QDateTime(d, QTime(8, 30)), QDateTime(d, QTime(0, 0)), QDateTime(d.addDays((7 - d.dayOfWeek()) % 7), QTime()),
-         q.status, q.weight, q.fabCost, q.fabSell, percent(q.fabCost, q.fabSell), q.looseCost, q.looseSell,
-         percent(q.looseCost, q.looseSell), percent(q.fabCost + q.looseCost, q.fabSell + q.looseSell),
-         QString::fromLatin1(q.project), won ? 1 : 0, decided ? 1 : 0, QString::fromLatin1(q.warehouse),
-         q.required ? QVariant(QDateTime::fromString(QLatin1String(q.required), QStringLiteral("yyyy-MM-dd HH:mm")))
-                    : QVariant()});
+        QStringLiteral(
+            "INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", \"WeekBranchRecd\", "
+            "\"QWinStatus\", \"GroupID\", \"QFabCost\", \"QFabSell\", \"QFabPercent\", \"QLooseCost\", "
+            "\"QLooseSell\", \"QLoosePercent\", \"QOverallPercent\", \"Project Name\", \"WonAvg\", "
+            "\"WonCount\", \"Warehouse\", \"DateReqd\") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        {QDateTime(d, QTime(8, 30)), QDateTime(d, QTime(0, 0)),
+         QDateTime(d.addDays((7 - d.dayOfWeek()) % 7), QTime()), q.status, q.weight, q.fabCost, q.fabSell,
+         percent(q.fabCost, q.fabSell), q.looseCost, q.looseSell, percent(q.looseCost, q.looseSell),
+         percent(q.fabCost + q.looseCost, q.fabSell + q.looseSell), QString::fromLatin1(q.project),
+         won ? 1 : 0, decided ? 1 : 0, QString::fromLatin1(q.warehouse),
+         q.required
+             ? QVariant(QDateTime::fromString(QLatin1String(q.required), QStringLiteral("yyyy-MM-dd HH:mm")))
+             : QVariant()});
 }
 
 // Two weeks: ending Sunday 3/8 (a won bid, a cancelled quote of weight 0 and no sell) and
@@ -65,11 +68,10 @@ inline ReportGridLayout xlsLayout()
     };
     g.columns = {col("QuoteBranchRecd", "Quote Recd", 72), col("QWinStatus", "Q", 40),
                  col("Project Name", "Project Name", 120), col("GroupID", "Group", 50),
-                 col("QFabCost", "Fab Cost", 60),      col("QFabSell", "Fab Sell", 60),
-                 col("QFabPercent", "Fab %", 40),      col("QLooseCost", "Loose Cost", 60),
-                 col("QLooseSell", "Loose Sell", 60),  col("QLoosePercent", "Loose %", 40),
-                 col("QOverallPercent", "Overall %", 40),
-                 col("DateReqd", "POJ Reqd", 50)};
+                 col("QFabCost", "Fab Cost", 60),          col("QFabSell", "Fab Sell", 60),
+                 col("QFabPercent", "Fab %", 40),          col("QLooseCost", "Loose Cost", 60),
+                 col("QLooseSell", "Loose Sell", 60),      col("QLoosePercent", "Loose %", 40),
+                 col("QOverallPercent", "Overall %", 40),  col("DateReqd", "POJ Reqd", 50)};
     return g;
 }
 
@@ -99,7 +101,8 @@ inline QJsonObject readWithXlrd(const QString& path)
     p.start(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral(JOV_TEST_SOURCE_DIR "/tests/reports/xlrd_report.py"), path});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "xlrd cannot read " << path.toStdString() << ": " << p.readAllStandardError().toStdString();
+        ADD_FAILURE() << "xlrd cannot read " << path.toStdString() << ": "
+                      << p.readAllStandardError().toStdString();
         return {};
     }
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();

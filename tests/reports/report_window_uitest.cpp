@@ -164,7 +164,8 @@ TEST_F(ReportWindowTest, CreateXlsWritesTheWorkbookAsksToOpenItAndWarehousesTogg
     child<QPushButton>(w, "btnXLS")->click();
     ASSERT_EQ(prompt.shown().size(), 1u);
     EXPECT_EQ(prompt.shown()[0].caption, QStringLiteral("SUCCESS"));
-    EXPECT_EQ(prompt.shown()[0].text, QStringLiteral("File ") + xls + QStringLiteral(" has been created.\r\n\r\nOpen now?"));
+    EXPECT_EQ(prompt.shown()[0].text,
+              QStringLiteral("File ") + xls + QStringLiteral(" has been created.\r\n\r\nOpen now?"));
     EXPECT_EQ(opened, xls);
     EXPECT_TRUE(QFileInfo(xls).size() > 1000);
     EXPECT_TRUE(child<QPushButton>(w, "btnOpenXLS")->isVisible());

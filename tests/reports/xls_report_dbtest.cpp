@@ -27,7 +27,8 @@ protected:
     ReportRunResult create(const XlsReportRequest& r)
     {
         const ReportRunResult result = XlsReportRun::create(r, out());
-        EXPECT_EQ(result.produced, !result.message) << (result.message ? result.message->text.toStdString() : "");
+        EXPECT_EQ(result.produced, !result.message)
+            << (result.message ? result.message->text.toStdString() : "");
         return result;
     }
 };
@@ -39,7 +40,12 @@ double day(int y, int m, int d)
 
 QJsonObject cellsOf(const QJsonObject& book, int sheet)
 {
-    return book.value(QStringLiteral("sheets")).toArray().at(sheet).toObject().value(QStringLiteral("cells")).toObject();
+    return book.value(QStringLiteral("sheets"))
+        .toArray()
+        .at(sheet)
+        .toObject()
+        .value(QStringLiteral("cells"))
+        .toObject();
 }
 
 } // namespace
@@ -121,11 +127,20 @@ TEST_P(XlsReportTest, WeeklySubtotalsSumEachWeekAndTheTotalsSumTheWeeks)
         double value;
         const char* format;
     } cached[] = {
-        {"E7", 10, "###0"},           {"F7", 800, "#,##0.00"},          {"H7", 0.2, "0.0%"},
-        {"L7", 0.2, "0.0%"},          {"E11", 12, "###0"},              {"H11", -0.25, "0.0%"},
-        {"J11", 300, "#,##0.00"},     {"K11", 0.5, "0.0%"},             {"L11", 50.0 / 700, "0.0%"},
-        {"E13", 22, "###0"},          {"F13", 1300, "#,##0.00"},        {"G13", 1400, "#,##0.00"},
-        {"H13", 100.0 / 1400, "0.0%"}, {"L13", 250.0 / 1700, "0.0%"},
+        {"E7", 10, "###0"},
+        {"F7", 800, "#,##0.00"},
+        {"H7", 0.2, "0.0%"},
+        {"L7", 0.2, "0.0%"},
+        {"E11", 12, "###0"},
+        {"H11", -0.25, "0.0%"},
+        {"J11", 300, "#,##0.00"},
+        {"K11", 0.5, "0.0%"},
+        {"L11", 50.0 / 700, "0.0%"},
+        {"E13", 22, "###0"},
+        {"F13", 1300, "#,##0.00"},
+        {"G13", 1400, "#,##0.00"},
+        {"H13", 100.0 / 1400, "0.0%"},
+        {"L13", 250.0 / 1700, "0.0%"},
     };
     for (const Cached& k : cached) {
         EXPECT_NEAR(value(k.cell).toDouble(), k.value, 1e-9) << k.cell;
@@ -155,8 +170,13 @@ TEST_P(XlsReportTest, WeeklySubtotalsSumEachWeekAndTheTotalsSumTheWeeks)
         EXPECT_FALSE(field(left.constData(), "fill").isDouble()) << left.constData();
     }
     EXPECT_FALSE(field("E7", "fill").isDouble());
-    EXPECT_TRUE(xl.value(QStringLiteral("names")).toArray().first().toArray().first().toString().contains(
-        QStringLiteral("FilterDatabase")));
+    EXPECT_TRUE(xl.value(QStringLiteral("names"))
+                    .toArray()
+                    .first()
+                    .toArray()
+                    .first()
+                    .toString()
+                    .contains(QStringLiteral("FilterDatabase")));
 }
 
 TEST_P(XlsReportTest, WithoutWeeksTheTotalsSumTheDataRows)
@@ -253,7 +273,8 @@ TEST_P(XlsReportTest, FailuresProduceNoFileAndSayWhy)
     EXPECT_EQ(fileText(), QByteArray("old"));
     QFile::remove(lock);
     FileAccess::injectFailure(FileAccess::Op::Write, out());
-    EXPECT_EQ(create(test::xlsRequest(db(), location(), true)).message->caption, QStringLiteral("Can not create file"));
+    EXPECT_EQ(create(test::xlsRequest(db(), location(), true)).message->caption,
+              QStringLiteral("Can not create file"));
     EXPECT_EQ(fileText(), QByteArray("old"));
     FileAccess::clearFailures();
 

@@ -58,7 +58,8 @@ TEST(XlsReportLibreOffice, TheWeeklySumsTotalsAndMarginsComputeAsCached)
         << t1[7].toStdString();
     EXPECT_EQ(t1[11], QStringLiteral("WEEK:,Won:  0%,,,12,500.00,400.00,-25.0%,150.00,300.00,50.0%,7.1%,"))
         << t1[11].toStdString();
-    EXPECT_EQ(t1[13], QStringLiteral("TOTALS:,Won: 33%,,,22,\"1,300.00\",\"1,400.00\",7.1%,150.00,300.00,50.0%,14.7%,"))
+    EXPECT_EQ(t1[13], QStringLiteral(
+                          "TOTALS:,Won: 33%,,,22,\"1,300.00\",\"1,400.00\",7.1%,150.00,300.00,50.0%,14.7%,"))
         << t1[13].toStdString();
     const QStringList t2 = csv[1].split(QLatin1Char('\n'));
     EXPECT_TRUE(t2[5].contains(QStringLiteral("Echo")));

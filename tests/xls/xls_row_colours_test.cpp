@@ -79,8 +79,8 @@ TEST(XlsRowColours, PaletteNumbersMapToThePublishedDefaultPalette)
         int index;
         quint32 rgb;
     } cases[] = {
-        {1, 8, 0x000000},  {2, 9, 0xFFFFFF},  {3, 10, 0xFF0000}, {4, 11, 0x00FF00}, {5, 12, 0x0000FF},
-        {6, 13, 0xFFFF00}, {8, 15, 0x00FFFF}, {19, 26, 0xFFFFCC}, {35, 42, 0xCCFFCC}, {44, 51, 0xFFCC00},
+        {1, 8, 0x000000},   {2, 9, 0xFFFFFF},   {3, 10, 0xFF0000},  {4, 11, 0x00FF00},  {5, 12, 0x0000FF},
+        {6, 13, 0xFFFF00},  {8, 15, 0x00FFFF},  {19, 26, 0xFFFFCC}, {35, 42, 0xCCFFCC}, {44, 51, 0xFFCC00},
         {56, 63, 0x333333}, {57, -1, 0xFFFFFF}, {60, -1, 0xFFFFFF}, {0, -1, 0xFFFFFF},
     };
     for (const Case& c : cases) {

@@ -92,7 +92,8 @@ int run(const QStringList& args, CtlEnvironment& env)
         {QStringLiteral("weekly"), QStringLiteral("Undetermined: week totals (default 0)."),
          QStringLiteral("0|1")},
         {QStringLiteral("sample"), QStringLiteral("Undetermined: the setup window's sample.")},
-        {QStringLiteral("xls"), QStringLiteral("The workbook to write instead of a PDF."), QStringLiteral("OUT")},
+        {QStringLiteral("xls"), QStringLiteral("The workbook to write instead of a PDF."),
+         QStringLiteral("OUT")},
         {QStringLiteral("weekly-subtotals"), QStringLiteral("XLS: weekly SUM rows (default 1)."),
          QStringLiteral("0|1")},
         {QStringLiteral("win-colors"), QStringLiteral("XLS: rows coloured by win status (default 1)."),
@@ -156,7 +157,8 @@ int run(const QStringList& args, CtlEnvironment& env)
         if (xlsOut && !undetermined) {
             XlsReportRequest request;
             request.connection = &connection;
-            request.gridStatement = QuoteQuery::gridStatement(options.filter, connection.dialect(), QString());
+            request.gridStatement =
+                QuoteQuery::gridStatement(options.filter, connection.dialect(), QString());
             request.warehouseCondition = QuoteQuery::condition(options.filter, connection.dialect());
             request.filter = filter;
             request.grid = layout;

@@ -84,7 +84,8 @@ void ReportCommands::PopupMenuFileReportsClick()
 
 void ReportCommands::defineXlsColours(QWidget* parent)
 {
-    TfrmXLScolors window(m_window.settings().path(), m_window.settings().boolean(Key::FixUndetermined), parent);
+    TfrmXLScolors window(m_window.settings().path(), m_window.settings().boolean(Key::FixUndetermined),
+                         parent);
     window.copyToMainScreen = [this](const XlsRowColours& colours) {
         static const std::pair<XlsRowColours::Status, QuoteStyle> kStyles[] = {
             {XlsRowColours::WonBid, QuoteStyle::cxStyleWonBid},
@@ -104,9 +105,10 @@ void ReportCommands::defineXlsColours(QWidget* parent)
         for (const auto& [status, style] : kStyles) {
             const int number = colours.number(status);
             const quint32 rgb = XlsRowColours::rgb(number);
-            styles.setBackground(style, XlsRowColours::paletteIndex(number) < 0
-                                            ? gridColourValue(window)
-                                            : gridRgb(int(rgb >> 16) & 0xFF, int(rgb >> 8) & 0xFF, int(rgb) & 0xFF));
+            styles.setBackground(style,
+                                 XlsRowColours::paletteIndex(number) < 0
+                                     ? gridColourValue(window)
+                                     : gridRgb(int(rgb >> 16) & 0xFF, int(rgb >> 8) & 0xFF, int(rgb) & 0xFF));
         }
         m_grid.grid()->setStyles(styles);
         postMessage(msg::SaveColours);

@@ -10,8 +10,8 @@
 #include "reports/ReportOutput.h"
 #include "reports/ReportWindowRules.h"
 #include "reports/XlsReportRun.h"
-#include "xls/XlsRowColours.h"
 #include "reports/ui/ReportPrinter.h"
+#include "xls/XlsRowColours.h"
 
 #include <QApplication>
 #include <QCheckBox>

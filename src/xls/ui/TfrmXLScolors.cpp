@@ -67,11 +67,13 @@ void TfrmXLScolors::build()
     outer->addLayout(statuses);
 
     auto* right = new QVBoxLayout;
-    auto* instruction = new QLabel(QStringLiteral("Drag a color to a Win type to set the color for the XLS row"), b);
+    auto* instruction =
+        new QLabel(QStringLiteral("Drag a color to a Win type to set the color for the XLS row"), b);
     auto* available = new QLabel(QStringLiteral("The 46 available colors allowed in an XLS file:"), b);
-    available->setToolTip(QStringLiteral("XLS files have a limited palette of 46 colors (and automatic). You can "
-                                         "set the limited selection here and press the button to the right to "
-                                         "match them on the JOV screen."));
+    available->setToolTip(
+        QStringLiteral("XLS files have a limited palette of 46 colors (and automatic). You can "
+                       "set the limited selection here and press the button to the right to "
+                       "match them on the JOV screen."));
     right->addWidget(instruction);
     right->addWidget(available);
 
@@ -127,7 +129,8 @@ void TfrmXLScolors::showColours()
 {
     for (int i = 0; i < XlsRowColours::kCount; ++i) {
         const int number = m_colours.number(XlsRowColours::Status(i));
-        m_labels[size_t(i)]->setStyleSheet(QStringLiteral("background:%1;").arg(css(XlsRowColours::rgb(number))));
+        m_labels[size_t(i)]->setStyleSheet(
+            QStringLiteral("background:%1;").arg(css(XlsRowColours::rgb(number))));
         m_labels[size_t(i)]->setProperty("paletteNumber", number);
     }
 }
@@ -155,8 +158,8 @@ void TfrmXLScolors::askToSave()
 {
     if (!m_changed)
         return;
-    if (prompt().alert(QStringLiteral("Save the above colors for the XLS file?"), QStringLiteral("Write settings"),
-                       Buttons::YesNo, Icon::Question) == Answer::Yes)
+    if (prompt().alert(QStringLiteral("Save the above colors for the XLS file?"),
+                       QStringLiteral("Write settings"), Buttons::YesNo, Icon::Question) == Answer::Yes)
         save();
 }
 
