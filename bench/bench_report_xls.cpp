@@ -77,7 +77,8 @@ int measure(const QString& path, const QString& xls)
     const ReportRunResult result = XlsReportRun::create(r, xls);
     const qint64 reportMs = timer.elapsed();
     if (!result.produced) {
-        std::fprintf(stderr, "no report: %s\n", result.message ? qPrintable(result.message->text) : "");
+        std::fprintf(stderr, "no report: %s %s\n", result.message ? qPrintable(result.message->text) : "",
+                     qPrintable(result.detail));
         return 1;
     }
     std::printf("quotes %d load %lld ms workbook %lld ms (%.1f x load) xls %lld MB peak after load %ld MB "
@@ -138,9 +139,14 @@ int main(int argc, char** argv)
     }
     {
         Connection c(QStringLiteral("spread"));
-        c.setInfo(ConnectionInfo::sqliteFile(spread, true));
+        c.setInfo(ConnectionInfo::sqliteFile(spread, false));
         c.open();
         c.execute(QStringLiteral("UPDATE \"JobHeader\" SET \"Warehouse\" = 'W' || (\"ID\" % 4)"));
+        // The day column the quotes are ordered by, as the posting rules derive it.
+        c.execute(
+            QStringLiteral("UPDATE \"JobHeader\" SET \"QuoteBranchRecdDate\" = "
+                           "substr(\"QuoteBranchRecd\", 1, 10) || ' 00:00:00' "
+                           "WHERE \"QuoteBranchRecd\" IS NOT NULL AND \"QuoteBranchRecdDate\" IS NULL"));
     }
     file = spread;
     for (int r = 0; r < runs; ++r) {

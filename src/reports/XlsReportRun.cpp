@@ -162,12 +162,14 @@ ReportRunResult XlsReportRun::create(const XlsReportRequest& request, const QStr
             }
             book->renameSheet(index, name);
         }
-    } catch (const xls::XlsError&) {
+    } catch (const xls::XlsError& e) {
         result.message = buildFailed();
+        result.detail = e.text();
         return result;
-    } catch (const Error&) {
+    } catch (const Error& e) {
         LastStatement::clear();
         result.message = buildFailed();
+        result.detail = e.text();
         return result;
     }
     if (rows == 0) {
@@ -180,9 +182,10 @@ ReportRunResult XlsReportRun::create(const XlsReportRequest& request, const QStr
             FileAccess::failing(FileAccess::Op::Create, path))
             throw xls::XlsError(QStringLiteral("The file cannot be created."));
         book->save(path);
-    } catch (const xls::XlsError&) {
+    } catch (const xls::XlsError& e) {
         QFile::remove(path);
         result.message = saveFailed();
+        result.detail = e.text();
         return result;
     }
     result.produced = true;

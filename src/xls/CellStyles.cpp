@@ -234,10 +234,15 @@ quint16 CellStyles::derive(quint16 xf, const std::function<void(QByteArray&)>& c
     if (flags & 0x0004) // a style record: the cell gets its own style below it
         putU16(d, 4, quint16((xf & 0x0FFF) << 4) | (flags & 0x0003));
     change(d);
-    for (int i = 0; i < m_xfs.size(); ++i) {
-        if (m_xfs[i] == d)
-            return quint16(i);
+    // Styles are only ever appended: index the ones added since the last look, the first of
+    // equal styles winning.
+    for (; m_xfIndexed < m_xfs.size(); ++m_xfIndexed) {
+        if (!m_xfIndex.contains(m_xfs[m_xfIndexed]))
+            m_xfIndex.insert(m_xfs[m_xfIndexed], quint16(m_xfIndexed));
     }
+    const auto found = m_xfIndex.constFind(d);
+    if (found != m_xfIndex.constEnd())
+        return found.value();
     if (m_xfs.size() >= kMaxXfs)
         throw XlsError(QStringLiteral("The workbook holds too many different cell styles."));
     m_xfs.append(d);

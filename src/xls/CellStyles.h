@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -70,6 +71,8 @@ private:
     int fontRecord(quint16 xf) const;
 
     QList<QByteArray> m_xfs;
+    QHash<QByteArray, quint16> m_xfIndex; // the first style of each kind, built when needed
+    qsizetype m_xfIndexed = 0;
     QList<QByteArray> m_fonts;
     QList<QPair<quint16, QString>> m_formats;
     qsizetype m_formatsRead = 0;

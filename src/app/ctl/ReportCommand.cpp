@@ -181,6 +181,8 @@ int run(const QStringList& args, CtlEnvironment& env)
             const ReportRunResult result = XlsReportRun::create(request, parser.value(QStringLiteral("xls")));
             if (result.message)
                 env.err << result.message->text << Qt::endl;
+            if (!result.detail.isEmpty())
+                env.err << result.detail << Qt::endl;
             if (!result.produced)
                 return ExitFailure;
             env.out << result.path << Qt::endl;
