@@ -18,6 +18,9 @@ import sys
 
 LOWER = {"base": [], "db": ["base"], "data": ["base", "db"], "bandgrid": ["base", "db"]}
 CORE = set(LOWER) | {"app"}
+# Subsystems built on another subsystem's logic: the spreadsheet report writes through the
+# workbook layer.
+USES = {"reports": ["xls"]}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -33,7 +36,7 @@ def allowed(folder, target):
     if top in LOWER:
         logic = set(LOWER[top]) | {top}
     else:  # a subsystem
-        logic = {"base", "db", "data", "bandgrid", top}
+        logic = {"base", "db", "data", "bandgrid", top} | set(USES.get(top, []))
     if ttop in logic and tsub == "":
         return True
     if sub == "ui":
@@ -61,10 +64,11 @@ def target_of(include):
 def self_check():
     bad = [("base", "db"), ("db", "data"), ("data", "locations"), ("grid", "grid/ui"),
            ("locations", "app"), ("locations/ui", "grid/ui"), ("bandgrid", "grid"),
-           ("bandgrid", "data"), ("base/ui", "db"), ("app/ctl", "grid/ui"), ("lists/ui", "app/ui")]
+           ("bandgrid", "data"), ("base/ui", "db"), ("app/ctl", "grid/ui"), ("lists/ui", "app/ui"),
+           ("xls", "reports"), ("reports/ui", "xls/ui"), ("grid", "xls")]
     good = [("data", "db"), ("grid", "bandgrid"), ("grid/ui", "bandgrid/ui"), ("locations/ui", "base/ui"),
             ("locations/ui", "locations"), ("app/ui", "grid/ui"), ("app", "lists/ui"), ("app/ctl", "grid"),
-            ("xls", "data"), ("xls/ui", "xls/ui")]
+            ("xls", "data"), ("xls/ui", "xls/ui"), ("reports", "xls"), ("reports/ui", "xls")]
     for f, t in bad:
         assert not allowed(f, t), f"{f} -> {t} should be refused"
     for f, t in good:

@@ -24,6 +24,9 @@ const FontRow kQuoteFonts[] = {
     {900, "Arial", 10, false, 20, 0.06},        {710, "Arial", 11, false, 16, 0.08},
     {-1, "Arial", 12, true, 12, 0.09},
 };
+constexpr double kSpreadsheetScale = 0.22; // characters of a sheet column per pixel
+constexpr double kSpreadsheetCpi = 0.7;
+
 const FontRow kUndeterminedFonts[] = {
     {1400, "Arial Narrow", 7, false, 27, 0.05}, {1100, "Arial", 9, false, 24, 0.05},
     {900, "Arial", 10, false, 20, 0.06},        {710, "Arial", 11, false, 16, 0.08},
@@ -56,8 +59,10 @@ Justify justifyOf(const ReportColumn& c)
 }
 
 // Steps shared by both reports once the columns and their pixel widths are known.
+// A positive fixedScale (inches, or characters, per pixel) and fixedCpi replace the ones the
+// page width and the font give.
 void finish(ReportLayout& layout, const FontRow* table, int headerHeight, double pageWidth, int labelPixels,
-            const Dataset& quotes)
+            const Dataset& quotes, double fixedScale = 0, double fixedCpi = 0)
 {
     layout.fabCost = quotes.fieldIndex(QStringLiteral("QFabCost"));
     layout.looseCost = quotes.fieldIndex(QStringLiteral("QLooseCost"));
@@ -77,6 +82,10 @@ void finish(ReportLayout& layout, const FontRow* table, int headerHeight, double
     layout.headerCpi = row->cpi;
     layout.lineUnit = row->lineUnit;
     layout.scale = total > 0 ? (pageWidth - 0.5) / total : 0;
+    if (fixedScale > 0) {
+        layout.scale = fixedScale;
+        layout.headerCpi = fixedCpi;
+    }
     layout.headerLines = std::max(1, (headerHeight - 6) / 13);
     int used = 1;
     for (ReportColumn& c : layout.columns) {
@@ -146,8 +155,30 @@ QStringList ReportLayout::breakHeader(const QString& caption, double widthInches
     return out;
 }
 
+ReportLayout ReportLayout::forSpreadsheet(const ReportGridLayout& grid, const Dataset& quotes,
+                                          bool includeNotes)
+{
+    ReportLayout layout = forQuoteReport(grid, quotes, 0, true);
+    if (includeNotes) {
+        ReportColumn c;
+        c.field = QStringLiteral("QNotes");
+        c.fieldIndex = quotes.fieldIndex(c.field);
+        c.type = valueClassOf(quotes, c.fieldIndex);
+        c.header = QStringList{QStringLiteral("Notes")};
+        c.width = 120;
+        layout.columns.push_back(c);
+    }
+    finish(layout, kQuoteFonts, grid.columnHeaderHeight, 0, layout.labelPixels, quotes, kSpreadsheetScale,
+           kSpreadsheetCpi);
+    for (ReportColumn& c : layout.columns) {
+        c.justify = justifyOf(c);
+        c.shown = true; // a spreadsheet holds every column: its formulas read the money columns
+    }
+    return layout;
+}
+
 ReportLayout ReportLayout::forQuoteReport(const ReportGridLayout& grid, const Dataset& quotes,
-                                          double pageWidth)
+                                          double pageWidth, bool columnsOnly)
 {
     ReportLayout layout;
     int running = 0;
@@ -178,6 +209,10 @@ ReportLayout ReportLayout::forQuoteReport(const ReportGridLayout& grid, const Da
         c.shown = kAlwaysShown.contains(c.field) || c.type != ValueClass::Fractional;
         running += static_cast<int>(c.width);
         layout.columns.push_back(c);
+    }
+    if (columnsOnly) {
+        layout.labelPixels = labelPixels;
+        return layout;
     }
     finish(layout, kQuoteFonts, grid.columnHeaderHeight, pageWidth, labelPixels, quotes);
     for (ReportColumn& c : layout.columns)

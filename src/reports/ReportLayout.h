@@ -43,11 +43,18 @@ struct ReportLayout
     double scale = 0;       // inches per pixel
     double labelOffset = 0; // inches from the left margin where total labels start
     int headerLines = 1;
+    int labelPixels = -1; // before scaling, while the columns are gathered
     // The quote dataset's columns behind the margin and won sums (-1 when missing).
     int fabCost = -1, looseCost = -1, fabSell = -1, looseSell = -1, wonAvg = -1, wonCount = -1;
 
     // The printed and PDF report: columns from the grid, the win status as "Win".
-    static ReportLayout forQuoteReport(const ReportGridLayout& grid, const Dataset& quotes, double pageWidth);
+    // columnsOnly: the columns and their pixel widths, nothing scaled yet.
+    static ReportLayout forQuoteReport(const ReportGridLayout& grid, const Dataset& quotes, double pageWidth,
+                                       bool columnsOnly = false);
+    // The spreadsheet report: the same columns, widths in sheet characters (0.22 a pixel),
+    // every column written, and the notes as a last column "Notes" when asked for.
+    static ReportLayout forSpreadsheet(const ReportGridLayout& grid, const Dataset& quotes,
+                                       bool includeNotes);
     // The undetermined-status report: every column printed, other skips and fonts.
     static ReportLayout forUndetermined(const ReportGridLayout& grid, const Dataset& quotes,
                                         double pageWidth);

@@ -31,6 +31,7 @@ struct ReportRunResult
     bool produced = false;
     QString path;                         // the PDF written (with its ".pdf")
     std::optional<ReportMessage> message; // why nothing (or not all) was produced
+    QString detail;                       // the error behind the message, for the log
 };
 
 using ReportStatus = std::function<void(const QString&)>;

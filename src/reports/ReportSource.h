@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace jov {
 
 // What the report window takes from the main window, asked for when it is needed: the
@@ -24,6 +26,9 @@ struct ReportSource
     std::function<int()> fromDay;
     std::function<int()> toDay;
     std::function<bool()> groupByWeek;
+    std::function<bool()> showTimes; // the main window's "Show Times && Notes"
+    // "Define": the spreadsheet row colour window, opened by the main window's wiring.
+    std::function<void(QWidget* parent)> defineXlsColours;
 
     QString programFolder;
     QString dataFolder;   // the user's data folder

@@ -51,6 +51,11 @@ constexpr quint16 Array = 0x0221;
 constexpr quint16 DefaultRowHeight = 0x0225;
 constexpr quint16 Table = 0x0236;
 constexpr quint16 Window2 = 0x023E;
+constexpr quint16 Pane = 0x0041;
+constexpr quint16 Selection = 0x001D;
+constexpr quint16 ExternSheet = 0x0017;
+constexpr quint16 Name = 0x0018;
+constexpr quint16 AutoFilterInfo = 0x009D;
 constexpr quint16 Rk = 0x027E;
 constexpr quint16 Style = 0x0293;
 constexpr quint16 Format = 0x041E;
@@ -67,6 +72,8 @@ constexpr int Formats = 0x10004;
 constexpr int CellStyles = 0x10005;
 constexpr int Sheets = 0x10006;
 constexpr int SharedStrings = 0x10007;
+constexpr int Fonts = 0x10008;
+constexpr int AutoFilter = 0x10009;
 } // namespace place
 
 // The stream's bytes as records; a header or length running past the end throws XlsError.

@@ -118,6 +118,50 @@ void CellStyles::readPalette(const QByteArray& data)
     }
 }
 
+void CellStyles::readFont(const QByteArray& data)
+{
+    if (data.size() < 15)
+        throw XlsError(QStringLiteral("The workbook is damaged: a font record is too short."));
+    m_fonts.append(data);
+}
+
+int CellStyles::fontRecord(quint16 xf) const
+{
+    if (xf >= m_xfs.size())
+        return -1;
+    const int index = getU16(m_xfs[xf], 0);
+    const int record = index < 4 ? index : index - 1;
+    return index == 4 || record >= m_fonts.size() ? -1 : record;
+}
+
+bool CellStyles::isBold(quint16 xf) const
+{
+    const int f = fontRecord(xf);
+    return f >= 0 && getU16(m_fonts[f], 6) >= 700;
+}
+
+quint16 CellStyles::withBold(quint16 xf)
+{
+    const int f = fontRecord(validXf(xf));
+    if (f < 0)
+        throw XlsError(QStringLiteral("The workbook has no font for a bold cell."));
+    QByteArray bold = m_fonts[f];
+    putU16(bold, 6, 700);
+    putU16(bold, 2, getU16(bold, 2) | 0x0001); // the old bold flag some readers still look at
+    int record = int(m_fonts.indexOf(bold));
+    if (record < 0) {
+        if (m_fonts.size() >= 510)
+            throw XlsError(QStringLiteral("The workbook holds too many fonts."));
+        m_fonts.append(bold);
+        record = int(m_fonts.size() - 1);
+    }
+    const quint16 index = quint16(record < 4 ? record : record + 1);
+    return derive(xf, [index](QByteArray& d) {
+        putU16(d, 0, index);
+        d[9] = char(quint8(d[9]) | 0x08);
+    });
+}
+
 quint16 CellStyles::validXf(quint16 xf) const
 {
     if (xf < m_xfs.size())
@@ -190,10 +234,15 @@ quint16 CellStyles::derive(quint16 xf, const std::function<void(QByteArray&)>& c
     if (flags & 0x0004) // a style record: the cell gets its own style below it
         putU16(d, 4, quint16((xf & 0x0FFF) << 4) | (flags & 0x0003));
     change(d);
-    for (int i = 0; i < m_xfs.size(); ++i) {
-        if (m_xfs[i] == d)
-            return quint16(i);
+    // Styles are only ever appended: index the ones added since the last look, the first of
+    // equal styles winning.
+    for (; m_xfIndexed < m_xfs.size(); ++m_xfIndexed) {
+        if (!m_xfIndex.contains(m_xfs[m_xfIndexed]))
+            m_xfIndex.insert(m_xfs[m_xfIndexed], quint16(m_xfIndexed));
     }
+    const auto found = m_xfIndex.constFind(d);
+    if (found != m_xfIndex.constEnd())
+        return found.value();
     if (m_xfs.size() >= kMaxXfs)
         throw XlsError(QStringLiteral("The workbook holds too many different cell styles."));
     m_xfs.append(d);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -30,6 +31,7 @@ public:
     void readXf(const QByteArray& data);
     void readFormat(const QByteArray& data);
     void readPalette(const QByteArray& data);
+    void readFont(const QByteArray& data);
 
     int xfCount() const { return int(m_xfs.size()); }
     const QByteArray& xf(int index) const { return m_xfs.at(index); }
@@ -41,15 +43,20 @@ public:
     HorizontalAlignment alignment(quint16 xf) const;
     // The fill colour's palette index, kNoFill when the cell has no fill.
     int fillColor(quint16 xf) const;
+    bool isBold(quint16 xf) const;
     quint32 paletteColor(int index) const;
 
     // A style like xf but with the change; throws XlsError when the workbook is full of styles.
     quint16 withFormat(quint16 xf, const QString& code);
     quint16 withAlignment(quint16 xf, HorizontalAlignment alignment);
     quint16 withFill(quint16 xf, int paletteIndex);
+    // A style like xf whose font is bold; adds the bold font when the workbook lacks it.
+    quint16 withBold(quint16 xf);
 
     // The FORMAT and XF record data to write, in order.
     QList<QByteArray> formatRecords() const;
+    // The FONT record data to write, in order.
+    const QList<QByteArray>& fontRecords() const { return m_fonts; }
     // Whether the workbook's FORMAT records changed since reading.
     bool formatsAdded() const { return m_formats.size() > m_formatsRead; }
 
@@ -60,7 +67,13 @@ private:
     quint16 formatIndex(const QString& code);
     quint16 derive(quint16 xf, const std::function<void(QByteArray&)>& change);
 
+    // The font record behind a style's font index (index 4 is never used), -1 when none.
+    int fontRecord(quint16 xf) const;
+
     QList<QByteArray> m_xfs;
+    QHash<QByteArray, quint16> m_xfIndex; // the first style of each kind, built when needed
+    qsizetype m_xfIndexed = 0;
+    QList<QByteArray> m_fonts;
     QList<QPair<quint16, QString>> m_formats;
     qsizetype m_formatsRead = 0;
     QList<quint32> m_palette; // empty: the default palette

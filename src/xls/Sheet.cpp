@@ -322,6 +322,8 @@ void Sheet::readRecords(const RecordList& records, const SharedStrings& sst)
         case rec::Table:
             break; // without a formula before it: nothing points to it
         default:
+            if (r.id == rec::Pane && r.data.size() >= 4)
+                m_frozenRows = getU16(r.data, 2);
             m_records.append(r);
             dropContinue = false;
             break;
@@ -396,6 +398,12 @@ int Sheet::fillColor(int row, int column) const
 {
     const Cell* c = cell(row, column);
     return c ? m_styles.fillColor(c->xf) : CellStyles::kNoFill;
+}
+
+bool Sheet::isBold(int row, int column) const
+{
+    const Cell* c = cell(row, column);
+    return c && m_styles.isBold(c->xf);
 }
 
 std::optional<double> Sheet::columnWidth(int column) const
@@ -515,6 +523,38 @@ void Sheet::setFillColor(int row, int column, int paletteIndex)
     c.xf = m_styles.withFill(c.xf, paletteIndex);
 }
 
+void Sheet::setBold(int row, int column)
+{
+    Cell& c = cellForWrite(row, column);
+    c.xf = m_styles.withBold(c.xf);
+}
+
+void Sheet::freezeRows(int rows)
+{
+    if (!m_worksheet)
+        throw XlsError(QStringLiteral("Sheet \"%1\" is no worksheet.").arg(m_name));
+    if (rows < 0 || rows > kMaxRow)
+        throw XlsError(QStringLiteral("A sheet cannot keep %1 rows in place.").arg(rows));
+    for (qsizetype k = 0; k < m_records.size(); ++k) {
+        if (m_records[k].id == rec::Pane) {
+            m_records.removeAt(k--);
+            continue;
+        }
+        if (m_records[k].id != rec::Window2 || m_records[k].data.size() < 2)
+            continue;
+        QByteArray& d = m_records[k].data;
+        const quint16 flags = getU16(d, 0);
+        putU16(d, 0, rows > 0 ? quint16(flags | 0x0108) : quint16(flags & ~0x0108));
+        if (rows > 0) {
+            ByteWriter pane;
+            pane.u16(0).u16(quint16(rows)).u16(quint16(rows)).u16(0).u8(2).u8(0);
+            m_records.insert(k + 1, BiffRecord{rec::Pane, pane.data()});
+            ++k;
+        }
+    }
+    m_frozenRows = rows;
+}
+
 void Sheet::setColumnWidth(int column, double characters)
 {
     if (!m_worksheet)
@@ -631,6 +671,11 @@ QByteArray Sheet::serialize(SharedStrings& sst) const
     for (const BiffRecord& r : m_records) {
         switch (r.id) {
         case place::ColumnInfos:
+            if (m_autoFilter) {
+                ByteWriter w;
+                w.u16(quint16(m_autoFilter->lastColumn - m_autoFilter->firstColumn + 1));
+                appendRecord(out, rec::AutoFilterInfo, w.data());
+            }
             for (const ColumnInfo& info : m_columns) {
                 ByteWriter w;
                 w.u16(info.first).u16(info.last).u16(info.width).u16(info.xf).u16(info.flags).u16(0);

@@ -43,6 +43,7 @@ public:
     QString formatCode(int row, int column) const;
     HorizontalAlignment alignment(int row, int column) const;
     int fillColor(int row, int column) const;
+    bool isBold(int row, int column) const;
     // In characters of the default font; nullopt when the column has no width of its own.
     std::optional<double> columnWidth(int column) const;
     // The last row and column holding a cell, -1 when there is none.
@@ -61,7 +62,17 @@ public:
     void setAlignment(int row, int column, HorizontalAlignment alignment);
     // A palette index 8..63, or CellStyles::kNoFill.
     void setFillColor(int row, int column, int paletteIndex);
+    void setBold(int row, int column);
     void setColumnWidth(int column, double characters);
+    // Keeps the first rows in place while the rest scroll.
+    void freezeRows(int rows);
+    int frozenRows() const { return m_frozenRows; }
+    // The drop-down filter buttons over one row's cells; set through Workbook::setAutoFilter.
+    struct AutoFilter
+    {
+        int row = 0, firstColumn = 0, lastColumn = 0;
+    };
+    const std::optional<AutoFilter>& autoFilter() const { return m_autoFilter; }
 
     // Computes every formula's result again from the cells (formulas of forms the
     // evaluator does not know keep their result). Writing a formula computes its result at
@@ -85,6 +96,7 @@ private:
     static quint32 key(int row, int column) { return quint32(row) << 8 | quint32(column); }
 
     friend class FormulaEvaluator;
+    friend class Workbook;
 
     QString m_name;
     quint8 m_state = 0;
@@ -96,6 +108,8 @@ private:
     QMap<int, QByteArray> m_rows; // ROW record data by row
     QList<ColumnInfo> m_columns;
     QMap<quint32, BiffRecord> m_sharedFormulas; // SHRFMLA, ARRAY, TABLE by first cell
+    int m_frozenRows = 0;
+    std::optional<AutoFilter> m_autoFilter;
 };
 
 } // namespace jov::xls

@@ -1,6 +1,7 @@
 #include "xls/Workbook.h"
 
 #include "xls/ByteReader.h"
+#include "xls/CellAddress.h"
 #include "xls/FileInUse.h"
 #include "xls/XlsError.h"
 #include "xls/XlsString.h"
@@ -92,6 +93,7 @@ void Workbook::readStream(const QByteArray& stream)
 
     QList<SheetEntry> entries;
     bool placedFormats = false, placedStyles = false, placedSheets = false, placedStrings = false;
+    bool placedFonts = false;
     bool dropContinue = false;
     qsizetype i = 0;
     for (;; ++i) {
@@ -107,6 +109,12 @@ void Workbook::readStream(const QByteArray& stream)
         switch (r.id) {
         case rec::FilePass:
             throw XlsError(QStringLiteral("The workbook is protected by a password; it cannot be read."));
+        case rec::Font:
+            m_styles.readFont(r.data);
+            if (!placedFonts)
+                m_globals.append(BiffRecord{place::Fonts, {}});
+            placedFonts = true;
+            break;
         case rec::Format:
             m_styles.readFormat(r.data);
             if (!placedFormats)
@@ -218,7 +226,8 @@ std::unique_ptr<Workbook> Workbook::create(const QString& firstSheetName)
          {rec::Window1, window.data()},
          {0x0022, QByteArray(2, 0)}};
     for (int k = 0; k < 5; ++k)
-        g.append({rec::Font, font.data()});
+        book->m_styles.readFont(font.data());
+    g.append(BiffRecord{place::Fonts, {}});
     g.append(BiffRecord{place::Formats, {}});
     g.append(BiffRecord{place::CellStyles, {}});
     g.append({rec::Style, style.data()});
@@ -250,6 +259,58 @@ Sheet& Workbook::addSheet(const QString& name)
     return *m_sheets.back();
 }
 
+void Workbook::renameSheet(int index, const QString& name)
+{
+    checkSheetName(name);
+    Sheet* other = findSheet(name);
+    if (other && other != &sheet(index))
+        throw XlsError(QStringLiteral("The workbook has a sheet \"%1\" already.").arg(name));
+    sheet(index).m_name = name;
+}
+
+void Workbook::setAutoFilter(int index, int row, int firstColumn, int lastColumn)
+{
+    Sheet& s = sheet(index);
+    if (!s.isWorksheet() || row < 0 || row > kMaxRow || firstColumn < 0 || firstColumn > lastColumn ||
+        lastColumn > kMaxColumn)
+        throw XlsError(QStringLiteral("A filter cannot lie there."));
+    for (const BiffRecord& r : m_globals) {
+        if (r.id == rec::ExternSheet || r.id == rec::SupBook || r.id == rec::Name)
+            throw XlsError(QStringLiteral("This workbook cannot take a filter."));
+    }
+    s.m_autoFilter = Sheet::AutoFilter{row, firstColumn, lastColumn};
+}
+
+// The hidden names that tell readers where each sheet's filter lies, with the list of sheets
+// they refer to.
+void Workbook::writeFilterNames(QByteArray& out) const
+{
+    QList<int> filtered;
+    for (int k = 0; k < sheetCount(); ++k) {
+        if (m_sheets[size_t(k)]->autoFilter())
+            filtered.append(k);
+    }
+    if (filtered.isEmpty())
+        return;
+    ByteWriter book;
+    book.u16(quint16(m_sheets.size())).u16(0x0401);
+    appendRecord(out, rec::SupBook, book.data());
+    ByteWriter refs;
+    refs.u16(quint16(filtered.size()));
+    for (int k : filtered)
+        refs.u16(0).u16(quint16(k)).u16(quint16(k));
+    appendRecord(out, rec::ExternSheet, refs.data());
+    for (qsizetype i = 0; i < filtered.size(); ++i) {
+        const Sheet::AutoFilter& f = *m_sheets[size_t(filtered[i])]->autoFilter();
+        ByteWriter name;
+        name.u16(0x0021).u8(0).u8(1).u16(11).u16(0).u16(quint16(filtered[i] + 1)).u8(0).u8(0).u8(0).u8(0);
+        name.u8(0).u8(0x0D);
+        name.u8(0x3B).u16(quint16(i)).u16(quint16(f.row)).u16(quint16(f.row));
+        name.u16(quint16(f.firstColumn)).u16(quint16(f.lastColumn));
+        appendRecord(out, rec::Name, name.data());
+    }
+}
+
 QByteArray Workbook::writeStream()
 {
     SharedStrings sst = m_sst;
@@ -262,6 +323,10 @@ QByteArray Workbook::writeStream()
     QList<qsizetype> positions;
     for (const BiffRecord& r : m_globals) {
         switch (r.id) {
+        case place::Fonts:
+            for (const QByteArray& f : m_styles.fontRecords())
+                appendRecord(out, rec::Font, f);
+            break;
         case place::Formats:
             for (const QByteArray& f : m_styles.formatRecords())
                 appendRecord(out, rec::Format, f);
@@ -277,6 +342,7 @@ QByteArray Workbook::writeStream()
                 w.u32(0).u8(s->state()).u8(s->type()).bytes(encodeString(s->name(), true));
                 appendRecord(out, rec::BoundSheet, w.data());
             }
+            writeFilterNames(out);
             break;
         case place::SharedStrings:
             out.append(sst.serialize(out.size()));

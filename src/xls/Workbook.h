@@ -37,6 +37,13 @@ public:
     // Appends an empty worksheet; throws for a name that is taken or not allowed.
     Sheet& addSheet(const QString& name);
 
+    // Renames a sheet; throws for a name that is taken (by another sheet) or not allowed.
+    void renameSheet(int index, const QString& name);
+    // Drop-down filter buttons over the cells of one row of a sheet, for the rows below it.
+    // Throws for a workbook that refers to sheets of its own already (a read workbook with
+    // names or links).
+    void setAutoFilter(int index, int row, int firstColumn, int lastColumn);
+
     const CellStyles& styles() const { return m_styles; }
     quint32 paletteColor(int index) const { return m_styles.paletteColor(index); }
 
@@ -50,6 +57,7 @@ private:
     Workbook();
     void readStream(const QByteArray& stream);
     QByteArray writeStream();
+    void writeFilterNames(QByteArray& out) const;
 
     CompoundFile m_file;
     RecordList m_globals; // with the places of formats, styles, sheets and texts

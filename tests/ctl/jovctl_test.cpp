@@ -369,3 +369,49 @@ TEST_F(JovctlTest, ReportWritesThePdfOfTheSelectedQuotes)
     EXPECT_TRUE(empty.err.contains("No entries found for these parameters.")) << empty.err.constData();
     EXPECT_FALSE(QFile::exists(none + QStringLiteral(".pdf")));
 }
+
+// --xls writes the workbook of the report window's "Create XLS"; xls-dump reads it back.
+TEST_F(JovctlTest, ReportXlsWritesTheWorkbookWithOneSheetPerWarehouse)
+{
+    for (const char* w : {"T1", "T2"})
+        insert({{"Project Name", QStringLiteral("Harbor Point ") + QLatin1String(w)},
+                {"QuoteBranchRecd", at(2014, 1, 10, 9)},
+                {"QuoteBranchRecdDate", at(2014, 1, 10)},
+                {"QFabCost", 80.0},
+                {"QFabSell", 100.0},
+                {"Warehouse", QLatin1String(w)},
+                {"QWinStatus", 1}});
+    const QString xls = dir.filePath(QStringLiteral("Report.XLS"));
+    const QStringList range{QStringLiteral("--from"), QStringLiteral("2014-01-01"), QStringLiteral("--to"),
+                            QStringLiteral("2014-01-31")};
+    const CtlRun r =
+        jovctl(QStringList{QStringLiteral("report"), quoteFile} + range +
+               QStringList{QStringLiteral("--xls"), xls, QStringLiteral("--weekly-subtotals"),
+                           QStringLiteral("0"), QStringLiteral("--warehouse"), QStringLiteral("T2"),
+                           QStringLiteral("--settings"), dir.filePath(QStringLiteral("none.ini"))});
+    ASSERT_EQ(r.exit, 0) << r.err.constData();
+    EXPECT_EQ(QString::fromUtf8(r.out).trimmed(), xls);
+    const CtlRun dump = jovctl({QStringLiteral("xls-dump"), xls});
+    ASSERT_EQ(dump.exit, 0) << dump.err.constData();
+    EXPECT_TRUE(dump.out.contains("sheet\tT2\n")) << dump.out.constData();
+    EXPECT_TRUE(dump.out.contains("Harbor Point T2"));
+    EXPECT_FALSE(dump.out.contains("Harbor Point T1"));
+    EXPECT_TRUE(dump.out.contains("TOTALS:"));
+    EXPECT_TRUE(dump.out.contains("=SUM(")) << dump.out.constData();
+
+    // Both outputs, or a flag that is neither 0 nor 1: usage errors, nothing written.
+    const QString other = dir.filePath(QStringLiteral("Other.xls"));
+    for (const QStringList& extra :
+         {QStringList{QStringLiteral("--xls"), other, QStringLiteral("--pdf"), other},
+          QStringList{QStringLiteral("--xls"), other, QStringLiteral("--win-colors"), QStringLiteral("2")}}) {
+        const CtlRun bad = jovctl(QStringList{QStringLiteral("report"), quoteFile} + range + extra);
+        EXPECT_EQ(bad.exit, 2) << extra.join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(other));
+    }
+    const CtlRun none = jovctl(QStringList{QStringLiteral("report"), quoteFile, QStringLiteral("--xls"),
+                                           other, QStringLiteral("--from"), QStringLiteral("2015-01-01"),
+                                           QStringLiteral("--to"), QStringLiteral("2015-01-31")});
+    EXPECT_EQ(none.exit, 1);
+    EXPECT_TRUE(none.err.contains("There were no Quotes discovered.")) << none.err.constData();
+    EXPECT_FALSE(QFile::exists(other));
+}

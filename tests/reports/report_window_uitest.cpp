@@ -6,8 +6,10 @@
 #include "reports/ui/TfrmReport.h"
 #include "support/DbFixture.h"
 #include "support/ScriptedPrompt.h"
+#include "xls/Workbook.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -146,15 +148,27 @@ TEST_F(ReportWindowTest, CreatePdfWritesTheFileAndOpensIt)
     w.done(QDialog::Accepted);
 }
 
-TEST_F(ReportWindowTest, SpreadsheetControlsSayNotYetAndWarehousesToggleTheWindow)
+TEST_F(ReportWindowTest, CreateXlsWritesTheWorkbookAsksToOpenItAndWarehousesToggleTheWindow)
 {
     TfrmReport w(source());
+    QString opened;
+    w.openFile = [&](const QString& p) { opened = p; };
     w.show();
-    child<QPushButton>(w, "btnXLS")->click();
-    EXPECT_TRUE(prompt.sawCaption(QStringLiteral("Create XLS")));
     child<QPushButton>(w, "btnOpenXLS")->click();
     EXPECT_TRUE(prompt.sawCaption(QStringLiteral("FILE NOT FOUND")));
     EXPECT_TRUE(prompt.texts().contains(QStringLiteral("Could not open file: ") + w.edtXLSname()->text()));
+
+    prompt.clear();
+    const QString xls = w.edtXLSname()->text();
+    prompt.answer(Answer::Yes);
+    child<QPushButton>(w, "btnXLS")->click();
+    ASSERT_EQ(prompt.shown().size(), 1u);
+    EXPECT_EQ(prompt.shown()[0].caption, QStringLiteral("SUCCESS"));
+    EXPECT_EQ(prompt.shown()[0].text,
+              QStringLiteral("File ") + xls + QStringLiteral(" has been created.\r\n\r\nOpen now?"));
+    EXPECT_EQ(opened, xls);
+    EXPECT_TRUE(QFileInfo(xls).size() > 1000);
+    EXPECT_TRUE(child<QPushButton>(w, "btnOpenXLS")->isVisible());
 
     auto* select = child<QCheckBox>(w, "chkXLSWarehouseSelection");
     select->setChecked(true);
@@ -165,8 +179,41 @@ TEST_F(ReportWindowTest, SpreadsheetControlsSayNotYetAndWarehousesToggleTheWindo
     EXPECT_EQ(child<QGroupBox>(w, "grbFab")->height(), ReportWindowRules::warehouseGroupHeight(2));
     EXPECT_FALSE(child<QPushButton>(w, "btnPDF")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(w, "btnPrint")->isEnabled());
+    prompt.clear();
+    child<QPushButton>(w, "btnXLS")->click();
+    EXPECT_TRUE(prompt.sawCaption(QStringLiteral("Check at least one")));
     select->setChecked(false);
     EXPECT_FALSE(child<QGroupBox>(w, "grbFab")->isVisible());
     EXPECT_TRUE(child<QPushButton>(w, "btnPDF")->isEnabled());
+    w.done(QDialog::Accepted);
+}
+
+TEST_F(ReportWindowTest, DefineOpensTheColourWindowAndTheNewColoursApply)
+{
+    ReportSource s = source();
+    int opened = 0;
+    s.defineXlsColours = [&](QWidget*) {
+        ++opened;
+        QFile f(s.settingsPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[XLSrows]\nWonBid=5\nUndetermined=22\n");
+    };
+    TfrmReport w(s);
+    w.show();
+    child<QPushButton>(w, "btnDefineColors")->click();
+    EXPECT_EQ(opened, 1);
+    prompt.answer(Answer::No);
+    child<QPushButton>(w, "btnXLS")->click();
+    const auto book = xls::Workbook::open(w.edtXLSname()->text());
+    // Every fixture quote is undetermined: its row takes the colour just defined (22 + 7).
+    const xls::Sheet& sheet = book->sheet(0);
+    int row = -1;
+    for (int r = 0; r <= sheet.lastRow(); ++r) {
+        if (sheet.value(r, 2).text.text == QLatin1String("Harbor Point"))
+            row = r;
+    }
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(sheet.fillColor(row, 3), 29) << "from column D, as there is no status column";
+    EXPECT_EQ(sheet.fillColor(row, 2), xls::CellStyles::kNoFill);
     w.done(QDialog::Accepted);
 }

@@ -13,8 +13,11 @@
 #include "reports/ReportFilterParser.h"
 #include "reports/ReportOutput.h"
 #include "reports/ReportRun.h"
+#include "reports/XlsReportRun.h"
+#include "xls/XlsRowColours.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace jov {
 
@@ -28,6 +31,9 @@ const char* const kHelp =
     "With --undetermined it writes the report of quotes without a win status instead, over the\n"
     "last --days-back days, with day (--daily) and week (--weekly) totals; --sample leaves quotes\n"
     "with an empty status out as the setup window's sample does.\n"
+    "--xls OUT writes the workbook \"Create XLS\" writes instead: weekly SUM rows\n"
+    "(--weekly-subtotals, default 1), rows coloured by win status (--win-colors, default 1, the\n"
+    "colours of section XLSrows of --settings), one sheet per --warehouse CODE (repeatable).\n"
     "Exit 1 with \"No entries found for these parameters.\" when no quote qualifies; nothing is written.";
 
 bool readFlag(const QCommandLineParser& parser, const QString& name, bool fallback, bool* value,
@@ -86,8 +92,20 @@ int run(const QStringList& args, CtlEnvironment& env)
         {QStringLiteral("weekly"), QStringLiteral("Undetermined: week totals (default 0)."),
          QStringLiteral("0|1")},
         {QStringLiteral("sample"), QStringLiteral("Undetermined: the setup window's sample.")},
+        {QStringLiteral("xls"), QStringLiteral("The workbook to write instead of a PDF."),
+         QStringLiteral("OUT")},
+        {QStringLiteral("weekly-subtotals"), QStringLiteral("XLS: weekly SUM rows (default 1)."),
+         QStringLiteral("0|1")},
+        {QStringLiteral("win-colors"), QStringLiteral("XLS: rows coloured by win status (default 1)."),
+         QStringLiteral("0|1")},
+        {QStringLiteral("show-times"), QStringLiteral("XLS: dates with their times (default 0)."),
+         QStringLiteral("0|1")},
+        {QStringLiteral("warehouse"), QStringLiteral("XLS: a sheet for this warehouse; repeatable."),
+         QStringLiteral("CODE")},
+        {QStringLiteral("settings"), QStringLiteral("XLS: the settings file with the row colours."),
+         QStringLiteral("FILE")},
     });
-    CtlCommandLine line(QStringLiteral("report"), QStringLiteral("[options] FILE --pdf OUT"),
+    CtlCommandLine line(QStringLiteral("report"), QStringLiteral("[options] FILE --pdf OUT | --xls OUT"),
                         QString::fromLatin1(kHelp), parser);
     if (const std::optional<int> exit = line.parse(args, env))
         return *exit;
@@ -95,7 +113,12 @@ int run(const QStringList& args, CtlEnvironment& env)
     QString error;
     if (!options.read(parser, &error))
         return line.usageError(error, env);
-    if (!parser.isSet(QStringLiteral("pdf")) || parser.value(QStringLiteral("pdf")).isEmpty())
+    const bool xlsOut = parser.isSet(QStringLiteral("xls"));
+    if (xlsOut && parser.isSet(QStringLiteral("pdf")))
+        return line.usageError(QStringLiteral("--pdf and --xls: give one output."), env);
+    if (xlsOut && parser.value(QStringLiteral("xls")).isEmpty())
+        return line.usageError(QStringLiteral("--xls: no output file given."), env);
+    if (!xlsOut && (!parser.isSet(QStringLiteral("pdf")) || parser.value(QStringLiteral("pdf")).isEmpty()))
         return line.usageError(QStringLiteral("--pdf: no output file given."), env);
     ReportGridLayout layout;
     if (!readLayout(parser, &layout, &error))
@@ -103,7 +126,11 @@ int run(const QStringList& args, CtlEnvironment& env)
 
     const bool undetermined = parser.isSet(QStringLiteral("undetermined"));
     bool weekPaged = true, groupByWeek = false, daily = false, weekly = false;
-    if (!readFlag(parser, QStringLiteral("week-paged"), true, &weekPaged, &error) ||
+    bool weeklyXls = true, winColours = true, showTimes = false;
+    if (!readFlag(parser, QStringLiteral("weekly-subtotals"), true, &weeklyXls, &error) ||
+        !readFlag(parser, QStringLiteral("win-colors"), true, &winColours, &error) ||
+        !readFlag(parser, QStringLiteral("show-times"), false, &showTimes, &error) ||
+        !readFlag(parser, QStringLiteral("week-paged"), true, &weekPaged, &error) ||
         !readFlag(parser, QStringLiteral("group-by-week"), false, &groupByWeek, &error) ||
         !readFlag(parser, QStringLiteral("daily"), false, &daily, &error) ||
         !readFlag(parser, QStringLiteral("weekly"), false, &weekly, &error))
@@ -126,6 +153,40 @@ int run(const QStringList& args, CtlEnvironment& env)
         for (const QString& text : parser.values(QStringLiteral("filter"))) {
             if (!ReportFilterParser::add(text, connection.dialect(), &filter, &error))
                 return line.usageError(QStringLiteral("--filter: ") + error, env);
+        }
+        if (xlsOut && !undetermined) {
+            XlsReportRequest request;
+            request.connection = &connection;
+            request.gridStatement =
+                QuoteQuery::gridStatement(options.filter, connection.dialect(), QString());
+            request.warehouseCondition = QuoteQuery::condition(options.filter, connection.dialect());
+            request.filter = filter;
+            request.grid = layout;
+            if (parser.isSet(QStringLiteral("warehouse")))
+                request.warehouses = parser.values(QStringLiteral("warehouse"));
+            XlsReportOptions& o = request.options;
+            o.primaryDate = options.filter.primaryDate;
+            o.fromDay = options.filter.fromDay;
+            o.toDay = options.filter.toDay;
+            o.weeklySubtotals = weeklyXls;
+            o.winColours = winColours;
+            o.showTimes = showTimes;
+            o.includeNotes = parser.isSet(QStringLiteral("include-notes"));
+            o.today = Clock::today();
+            o.colours = XlsRowColours::reportSlots(
+                parser.isSet(QStringLiteral("settings"))
+                    ? parser.value(QStringLiteral("settings"))
+                    : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                          QStringLiteral("/JOV/JOV.ini"));
+            const ReportRunResult result = XlsReportRun::create(request, parser.value(QStringLiteral("xls")));
+            if (result.message)
+                env.err << result.message->text << Qt::endl;
+            if (!result.detail.isEmpty())
+                env.err << result.detail << Qt::endl;
+            if (!result.produced)
+                return ExitFailure;
+            env.out << result.path << Qt::endl;
+            return ExitOk;
         }
         // The console tool asks no printer: the page is landscape letter.
         const ReportPage page;

@@ -3,6 +3,7 @@
 #include "app/ui/MainMenus.h"
 #include "app/ui/QuoteGridWiring.h"
 #include "app/ui/TfrmMain.h"
+#include "bandgrid/ui/GridColour.h"
 #include "base/DayNumber.h"
 #include "base/FileHelpers.h"
 #include "base/MainTimers.h"
@@ -14,8 +15,11 @@
 #include "grid/ui/QuoteGrid.h"
 #include "grid/ui/QuoteGridController.h"
 #include "reports/ui/TfrmReport.h"
+#include "xls/ui/TfrmXLScolors.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPalette>
 #include <QStandardPaths>
 
 namespace jov {
@@ -53,6 +57,8 @@ void ReportCommands::PopupMenuFileReportsClick()
     s.fromDay = [&state] { return int(days::fromDate(state.from())); };
     s.toDay = [&state] { return int(days::fromDate(state.to())); };
     s.groupByWeek = [&state] { return state.option(ViewOption::GroupbyWeek); };
+    s.showTimes = [&state] { return state.option(ViewOption::ShowTimesNotes); };
+    s.defineXlsColours = [this](QWidget* parent) { defineXlsColours(parent); };
     s.programFolder = m_window.startup().programFolder;
     s.dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     s.settingsPath = m_window.settings().path();
@@ -74,6 +80,41 @@ void ReportCommands::PopupMenuFileReportsClick()
     MainTimers* timers = MainTimers::active();
     if (!timers || !timers->suspended())
         postMessage(msg::RestorePosition, id, top);
+}
+
+void ReportCommands::defineXlsColours(QWidget* parent)
+{
+    TfrmXLScolors window(m_window.settings().path(), m_window.settings().boolean(Key::FixUndetermined),
+                         parent);
+    window.copyToMainScreen = [this](const XlsRowColours& colours) {
+        static const std::pair<XlsRowColours::Status, QuoteStyle> kStyles[] = {
+            {XlsRowColours::WonBid, QuoteStyle::cxStyleWonBid},
+            {XlsRowColours::Wongo, QuoteStyle::cxStyleWonGo},
+            {XlsRowColours::LostPrice, QuoteStyle::cxStyleLostPrice},
+            {XlsRowColours::LostPOJ, QuoteStyle::cxStyleLostPOJ},
+            {XlsRowColours::WonFabLostLoose, QuoteStyle::cxStyleWonFabLostLoose},
+            {XlsRowColours::WonLooseLostFab, QuoteStyle::cxStyleWonLooseLostFab},
+            {XlsRowColours::Cancelled, QuoteStyle::cxStyleCancelled},
+            {XlsRowColours::Declined, QuoteStyle::cxStyleDeclined},
+            {XlsRowColours::Undetermined, QuoteStyle::cxStyleUndetermined},
+            {XlsRowColours::Other, QuoteStyle::cxStyleOther},
+            {XlsRowColours::Daywork, QuoteStyle::cxStyleDaywork},
+        };
+        const QColor window = QApplication::palette().color(QPalette::Base);
+        QuoteStyleTable styles = m_grid.grid()->styles();
+        for (const auto& [status, style] : kStyles) {
+            const int number = colours.number(status);
+            const quint32 rgb = XlsRowColours::rgb(number);
+            styles.setBackground(style,
+                                 XlsRowColours::paletteIndex(number) < 0
+                                     ? gridColourValue(window)
+                                     : gridRgb(int(rgb >> 16) & 0xFF, int(rgb >> 8) & 0xFF, int(rgb) & 0xFF));
+        }
+        m_grid.grid()->setStyles(styles);
+        postMessage(msg::SaveColours);
+    };
+    window.move(m_window.geometry().center() - window.rect().center());
+    window.showModal();
 }
 
 } // namespace jov

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QAction;
+class QWidget;
 
 namespace jov {
 class TModDB;
@@ -24,6 +25,8 @@ public:
     QAction* mnuFileReports;
 
     void PopupMenuFileReportsClick();
+    // "Define" of the report window: the spreadsheet row colours.
+    void defineXlsColours(QWidget* parent);
 
 private:
     TModDB& m_db;

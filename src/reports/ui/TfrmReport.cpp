@@ -9,7 +9,9 @@
 #include "base/ui/TitleStrip.h"
 #include "reports/ReportOutput.h"
 #include "reports/ReportWindowRules.h"
+#include "reports/XlsReportRun.h"
 #include "reports/ui/ReportPrinter.h"
+#include "xls/XlsRowColours.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -169,11 +171,7 @@ void TfrmReport::build()
     connect(m_btnXLS, &QPushButton::clicked, this, &TfrmReport::createXls);
     connect(m_btnOpenXLS, &QPushButton::clicked, this, &TfrmReport::openXls);
     connect(m_btnExit, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(m_btnDefineColors, &QPushButton::clicked, this, [this] {
-        prompt().note(QStringLiteral("The spreadsheet colours are not available yet."),
-                      QStringLiteral("Define"));
-        m_btnXLS->setFocus();
-    });
+    connect(m_btnDefineColors, &QPushButton::clicked, this, &TfrmReport::defineColours);
     connect(m_chkXLSWarehouseSelection, &QCheckBox::toggled, this, &TfrmReport::setWarehouseSelection);
     connect(m_cklFab, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
@@ -222,6 +220,7 @@ void TfrmReport::showEvent(QShowEvent* event)
         return;
     }
     applyOptions(ReportWindowOptions::load(m_source.settingsPath));
+    m_xlsColours = XlsRowColours::reportSlots(m_source.settingsPath);
     if (m_source.layout)
         m_layout = m_source.layout();
 }
@@ -323,10 +322,60 @@ void TfrmReport::print()
         tell(*result.message);
 }
 
+void TfrmReport::defineColours()
+{
+    if (m_source.defineXlsColours)
+        m_source.defineXlsColours(this);
+    m_xlsColours = XlsRowColours::reportSlots(m_source.settingsPath);
+    m_btnXLS->setFocus();
+}
+
 void TfrmReport::createXls()
 {
-    prompt().note(QStringLiteral("The spreadsheet report is not available yet."),
-                  QStringLiteral("Create XLS"));
+    XlsReportRequest r;
+    r.connection = &m_connection;
+    if (m_source.statement)
+        r.gridStatement = m_source.statement();
+    if (m_source.warehouseCondition)
+        r.warehouseCondition = m_source.warehouseCondition();
+    if (m_source.filter)
+        r.filter = m_source.filter();
+    r.grid = m_layout;
+    if (m_chkXLSWarehouseSelection->isChecked()) {
+        QStringList chosen;
+        for (int i = 0; i < m_cklFab->count(); ++i) {
+            if (m_cklFab->item(i)->checkState() == Qt::Checked)
+                chosen << m_cklFab->item(i)->text();
+        }
+        r.warehouses = chosen;
+    }
+    XlsReportOptions& o = r.options;
+    o.primaryDate = m_source.primaryDate ? m_source.primaryDate() : 0;
+    o.fromDay = m_source.fromDay ? m_source.fromDay() : 0;
+    o.toDay = m_source.toDay ? m_source.toDay() : 0;
+    o.weeklySubtotals = m_chkWeeklyXLSsubtotals->isChecked();
+    o.winColours = m_chkXLSwincolors->isChecked();
+    o.includeNotes = m_chkIncludeNotes->isChecked();
+    o.showTimes = m_source.showTimes && m_source.showTimes();
+    o.colours = m_xlsColours;
+    o.today = Clock::today();
+
+    ReportRunResult result;
+    {
+        Busy busy;
+        progress().show(QStringLiteral("Creating XLS"));
+        result = XlsReportRun::create(r, m_edtXLSname->text(), &Busy::line);
+    }
+    if (result.message) {
+        tell(*result.message);
+        return;
+    }
+    if (!result.produced)
+        return;
+    m_btnOpenXLS->show();
+    const ReportMessage done = XlsReportRun::created(result.path);
+    if (prompt().alert(done.text, done.caption, Buttons::YesNo, Icon::Question) == Answer::Yes && openFile)
+        openFile(result.path);
 }
 
 void TfrmReport::openXls()

@@ -8,6 +8,7 @@
 #include "reports/ReportSource.h"
 #include "reports/ReportWindowOptions.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -61,12 +62,14 @@ private:
     QuoteReportRequest request();
     void tell(const ReportMessage& m);
     void fillWarehouses();
+    void defineColours();
 
     ReportSource m_source;
     ReportPage m_page;
     Connection m_connection;
     MonthlyTable m_monthly;
     ReportGridLayout m_layout;
+    std::array<int, 11> m_xlsColours{};
     bool m_shownOnce = false;
     bool m_closed = false;
 

@@ -1,0 +1,165 @@
+// The spreadsheet report of 100,000 quotes ("Create XLS": the designed column layout, weekly SUM
+// rows, win colours, margin formulas), timed against the plain load of the same quotes, with the
+// peak memory of the process. A 97-2003 sheet holds 65,536 rows, so the quotes are spread over
+// four warehouses (in a copy of the file) and the workbook gets one sheet per warehouse.
+//
+//   bench_report_xls [quote file] [--quotes N] [--runs N] [--program-folder DIR]
+//
+// Without a file (or when the file named does not exist) one is made by "jovdemo --bench-file" from
+// the program folder. Each run is a fresh process so that its peak memory is its own.
+// Goals: the workbook within 4 times the load, and under 300 MB. Not met yet: a release build on
+// the shared machine gave 14 x the load (9.8 s against 0.7 s) and a 1 GB peak. The workbook
+// layer keeps every cell as a map node of about 190 bytes (3.5 million coloured cells here), and
+// its formula results read ranges cell by cell; a compact cell store is the next step.
+#include "BenchSupport.h"
+#include "bandgrid/GridColumns.h"
+#include "base/DayNumber.h"
+#include "data/QuoteQuery.h"
+#include "db/Connection.h"
+#include "db/Dataset.h"
+#include "grid/QuoteGridColumns.h"
+#include "reports/XlsReportRun.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace jov;
+
+namespace {
+
+ViewFilter everything()
+{
+    ViewFilter view;
+    view.fromDay = static_cast<int>(days::fromDate(QDate(1990, 1, 1)));
+    view.toDay = static_cast<int>(days::fromDate(QDate(2100, 1, 1)));
+    view.recentLast = false;
+    return view;
+}
+
+int measure(const QString& path, const QString& xls)
+{
+    Connection c;
+    c.setInfo(ConnectionInfo::sqliteFile(path, true));
+    c.open();
+    const SqlStatement statement = QuoteQuery::gridStatement(everything(), c.dialect(), QString());
+
+    qint64 loadMs = 0;
+    int quotes = 0;
+    {
+        Dataset ds(&c);
+        ds.setStatement(statement.sql, statement.params);
+        QElapsedTimer load;
+        load.start();
+        ds.open();
+        loadMs = load.elapsed();
+        quotes = ds.recordCount();
+    }
+    const long afterLoad = jov::bench::peakKb();
+
+    XlsReportRequest r;
+    r.connection = &c;
+    r.gridStatement = statement;
+    r.warehouseCondition = QuoteQuery::condition(everything(), c.dialect());
+    const GridColumns designed = QuoteGridColumns::create();
+    r.grid = ReportGridLayout::fromGrid(designed, ReportGridLayout::headerHeightOf(designed));
+    r.warehouses =
+        QStringList{QStringLiteral("W0"), QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("W3")};
+    r.options.fromDay = everything().fromDay;
+    r.options.toDay = everything().toDay;
+    r.options.today = QDate(2026, 3, 20);
+    QElapsedTimer timer;
+    timer.start();
+    const ReportRunResult result = XlsReportRun::create(r, xls);
+    const qint64 reportMs = timer.elapsed();
+    if (!result.produced) {
+        std::fprintf(stderr, "no report: %s %s\n", result.message ? qPrintable(result.message->text) : "",
+                     qPrintable(result.detail));
+        return 1;
+    }
+    std::printf("quotes %d load %lld ms workbook %lld ms (%.1f x load) xls %lld MB peak after load %ld MB "
+                "peak %ld MB\n",
+                quotes, static_cast<long long>(loadMs), static_cast<long long>(reportMs),
+                loadMs > 0 ? double(reportMs) / double(loadMs) : 0.0,
+                static_cast<long long>(QFileInfo(result.path).size() >> 20), afterLoad / 1024,
+                jov::bench::peakKb() / 1024);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--measure"))
+        return measure(args[2], args[3]);
+
+    int quotes = 100000;
+    int runs = 1;
+    QString file;
+    QString programFolder = QDir(app.applicationDirPath()).filePath(QStringLiteral("../program"));
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--quotes") && i + 1 < args.size())
+            quotes = args[++i].toInt();
+        else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--program-folder") && i + 1 < args.size())
+            programFolder = args[++i];
+        else
+            file = args[i];
+    }
+
+    QTemporaryDir temp;
+    if (file.isEmpty())
+        file = temp.filePath(QStringLiteral("JOV.mdb"));
+    if (!QFileInfo::exists(file)) {
+        const QString demo = QDir(programFolder).filePath(QStringLiteral("jovdemo"));
+        const int rc = QProcess::execute(demo, {QStringLiteral("--program-folder"), programFolder,
+                                                QStringLiteral("--bench-file"), file,
+                                                QStringLiteral("--quotes"), QString::number(quotes)});
+        if (rc != 0 || !QFileInfo::exists(file)) {
+            std::fprintf(stderr, "cannot make %s with %s\n", qPrintable(file), qPrintable(demo));
+            return 1;
+        }
+    }
+    // Four warehouses, in a copy of the file.
+    const QString spread = temp.filePath(QStringLiteral("Spread.mdb"));
+    QFile::remove(spread);
+    if (!QFile::copy(file, spread)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(file));
+        return 1;
+    }
+    {
+        Connection c(QStringLiteral("spread"));
+        c.setInfo(ConnectionInfo::sqliteFile(spread, false));
+        c.open();
+        c.execute(QStringLiteral("UPDATE \"JobHeader\" SET \"Warehouse\" = 'W' || (\"ID\" % 4)"));
+        // The day column the quotes are ordered by, as the posting rules derive it.
+        c.execute(
+            QStringLiteral("UPDATE \"JobHeader\" SET \"QuoteBranchRecdDate\" = "
+                           "substr(\"QuoteBranchRecd\", 1, 10) || ' 00:00:00' "
+                           "WHERE \"QuoteBranchRecd\" IS NOT NULL AND \"QuoteBranchRecdDate\" IS NULL"));
+    }
+    file = spread;
+    for (int r = 0; r < runs; ++r) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(app.applicationFilePath(),
+                    {QStringLiteral("--measure"), file, temp.filePath(QStringLiteral("report.xls"))});
+        child.waitForFinished(-1);
+        if (child.exitCode() != 0)
+            return child.exitCode();
+    }
+    return 0;
+}
