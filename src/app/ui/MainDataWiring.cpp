@@ -2,6 +2,7 @@
 
 #include "app/ui/MainMenus.h"
 #include "app/ui/MaintenanceCommands.h"
+#include "app/ui/AutoCopyCommands.h"
 #include "app/ui/TfrmMain.h"
 #include "base/Messages.h"
 #include "base/Platform.h"
@@ -61,6 +62,7 @@ MainDataWiring::MainDataWiring(TModDB& db, TfrmMain& window, ProgressWindow* pro
         menus.addToFile(a);
     menus.bindRight(m_commands->mnuFileLocationAdjustment, Ability::LocationAdjustment);
     new MaintenanceCommands(db, window, *this);
+    new AutoCopyCommands(db, window, *this);
     wireHooks();
     wireMessages();
     window.applyRights();
