@@ -179,6 +179,12 @@ void TfrmAutoCopyLocations::reload()
             readOnly(row.lastActiveCount == 0 ? QString() : QString::number(row.lastActiveCount)));
     }
     m_grid->resizeColumnsToContents();
+    // Long paths are cut so that the results stay in view; the tooltips hold them whole.
+    for (int c : {int(colFolder), int(colSource), int(colTarget)}) {
+        m_grid->setColumnWidth(c, std::min(m_grid->columnWidth(c), 240));
+        for (int r = 0; r < m_grid->rowCount(); ++r)
+            m_grid->item(r, c)->setToolTip(m_grid->item(r, c)->text());
+    }
     if (!m_rows.isEmpty())
         m_grid->setCurrentCell(std::min(current, int(m_rows.size()) - 1), colWhse);
     m_loading = false;
