@@ -3,6 +3,7 @@
 #include "app/ui/MainMenus.h"
 #include "app/ui/MaintenanceCommands.h"
 #include "app/ui/AutoCopyCommands.h"
+#include "app/ui/LocationAdminCommands.h"
 #include "app/ui/TfrmMain.h"
 #include "base/Messages.h"
 #include "base/Platform.h"
@@ -63,6 +64,7 @@ MainDataWiring::MainDataWiring(TModDB& db, TfrmMain& window, ProgressWindow* pro
     menus.bindRight(m_commands->mnuFileLocationAdjustment, Ability::LocationAdjustment);
     new MaintenanceCommands(db, window, *this);
     new AutoCopyCommands(db, window, *this);
+    new LocationAdminCommands(db, window, *this);
     wireHooks();
     wireMessages();
     window.applyRights();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+
+namespace jov {
+
+class LocationHost;
+class TModDB;
+class TfrmMain;
+
+// The SysAdmin's File menu entries over the installation locations file: new passcodes in
+// "LocationsInit.mdb".
+class LocationAdminCommands : public QObject
+{
+    Q_OBJECT
+public:
+    LocationAdminCommands(TModDB& db, TfrmMain& window, LocationHost& host);
+
+    QAction* mnuFileGeneratePasscodes;
+
+    void generatePasscodes();
+
+private:
+    TModDB& m_db;
+    TfrmMain& m_window;
+    LocationHost& m_host;
+};
+
+} // namespace jov
