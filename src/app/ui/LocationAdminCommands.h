@@ -11,7 +11,7 @@ class TModDB;
 class TfrmMain;
 
 // The SysAdmin's File menu entries over the installation locations file: new passcodes in
-// "LocationsInit.mdb".
+// "LocationsInit.mdb" and its comparison with the material program's warehouse list.
 class LocationAdminCommands : public QObject
 {
     Q_OBJECT
@@ -19,8 +19,10 @@ public:
     LocationAdminCommands(TModDB& db, TfrmMain& window, LocationHost& host);
 
     QAction* mnuFileGeneratePasscodes;
+    QAction* mnuFileUpdateWarehouseSelection;
 
     void generatePasscodes();
+    void updateWarehouseSelection();
 
 private:
     TModDB& m_db;
