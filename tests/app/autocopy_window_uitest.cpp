@@ -11,6 +11,7 @@
 #include "support/EventWait.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -84,6 +85,18 @@ TEST(AutoCopyMainWindow, ScheduleAndTimerRun)
     EXPECT_FALSE(QFileInfo::exists(folder + "Force.Off"));
     ASSERT_TRUE(waitUntil([&] { return module.quotesOpen() && timer->isActive(); }));
     EXPECT_EQ(timer->interval(), 86400000 - 1000);
+
+    // The Options item asks for the password (letter case ignored) and shows or hides the
+    // File menu's entry.
+    prompts.reply(QStringLiteral("wrong"));
+    commands->optionsAutoCopyClick();
+    EXPECT_FALSE(commands->mnuOptionsAutoCopy->isChecked());
+    EXPECT_FALSE(commands->mnuFileAutoCopy->isVisible());
+    EXPECT_TRUE(prompts.sawCaption("Privileges not set"));
+    prompts.reply(QStringLiteral("TALLOWED58"));
+    commands->optionsAutoCopyClick();
+    EXPECT_TRUE(commands->mnuOptionsAutoCopy->isChecked());
+    EXPECT_TRUE(commands->mnuFileAutoCopy->isVisible());
     window->close();
     qunsetenv("JOV_MAINTENANCE_PAUSE_MS");
 }
