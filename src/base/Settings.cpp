@@ -433,6 +433,18 @@ bool Settings::rememberPasscode(const QString& locationCode, const QString& pass
     return store.status() == QSettings::NoError;
 }
 
+bool Settings::forgetPasscode(const QString& locationCode)
+{
+    const QString code = locationCode.trimmed().toUpper();
+    m_passcodes.erase(code);
+    if (!keepUnreadFile() || FileAccess::failing(FileAccess::Op::Write, m_path))
+        return false;
+    QSettings store(m_path, QSettings::IniFormat);
+    store.remove(kPasscodeSection + QLatin1Char('/') + code);
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
 void Settings::resetLocation()
 {
     set(Key::UserLocation, QString());

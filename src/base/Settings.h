@@ -97,6 +97,8 @@ public:
     // compare without regard to letter case; rememberPasscode() writes at once.
     bool passcodeMatches(const QString& locationCode, const QString& passcode) const;
     bool rememberPasscode(const QString& locationCode, const QString& passcode);
+    // The location's passcode changed: the remembered entry no longer counts. Writes at once.
+    bool forgetPasscode(const QString& locationCode);
 
     // The "RESET" argument: location settings back to start.
     void resetLocation();

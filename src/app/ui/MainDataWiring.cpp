@@ -4,6 +4,8 @@
 #include "app/ui/MaintenanceCommands.h"
 #include "app/ui/MergeCommands.h"
 #include "app/ui/SqlImportCommands.h"
+#include "app/ui/AutoCopyCommands.h"
+#include "app/ui/LocationAdminCommands.h"
 #include "app/ui/TfrmMain.h"
 #include "base/Messages.h"
 #include "base/Platform.h"
@@ -65,6 +67,8 @@ MainDataWiring::MainDataWiring(TModDB& db, TfrmMain& window, ProgressWindow* pro
     new MaintenanceCommands(db, window, *this);
     new MergeCommands(db, window);
     new SqlImportCommands(window);
+    new AutoCopyCommands(db, window, *this);
+    new LocationAdminCommands(db, window, *this);
     wireHooks();
     wireMessages();
     window.applyRights();

@@ -1,0 +1,102 @@
+// The daily copy in the main window: the schedule armed from the settings at start-up, and
+// the timer's run copying the open location's quote file and opening it again afterwards.
+#include "app/ui/AutoCopyCommands.h"
+#include "app/ui/MainDataWiring.h"
+#include "app/ui/QuoteGridWiring.h"
+#include "app/ui/TfrmMain.h"
+#include "base/Clock.h"
+#include "base/MainTimers.h"
+#include "data/ModDB.h"
+#include "support/DbFixture.h"
+#include "support/EventWait.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace jov;
+using jov::test::waitUntil;
+
+TEST(AutoCopyMainWindow, ScheduleAndTimerRun)
+{
+    qputenv("JOV_MAINTENANCE_PAUSE_MS", "0");
+    FixedClock clock(QDateTime(QDate::currentDate(), QTime(2, 0)));
+    QTemporaryDir programDir, configDir, backupDir;
+    const QString program = QDir(programDir.path()).absolutePath() + "/";
+    for (const char* f : {"LocationsInit.mdb", "Holidays.mdb", "Accounts.mdb", "JovInit.mdb"})
+        test::copyInstallationFile(f, program + f);
+    test::copyInstallationFile("LocationsInit.mdb", program + "Locations.mdb");
+    auto file = test::ScratchDatabase::sqliteCopy();
+    const QString folder = QDir(file->folder()).absolutePath() + "/";
+    {
+        auto quotes = file->connect(QStringLiteral("fill"));
+        quotes->execute(
+            "INSERT INTO \"JobHeader\" (\"Project Name\", \"Warehouse\") VALUES ('Alpha', '0101')");
+        Connection list;
+        list.setInfo(ConnectionInfo::sqliteFile(program + "Locations.mdb"));
+        list.open();
+        list.execute(
+            "INSERT INTO \"Branches\" (\"Warehouse\", \"Name\", \"Folder\", \"SortOrder\", \"ActiveCopy\", "
+            "\"FolderCopySource\", \"FolderCopyTarget\") VALUES ('0101', 'North', ?, 1, 1, ?, ?)",
+            {folder, folder, backupDir.path() + "/"});
+        QSettings s(configDir.path() + "/JOV.ini", QSettings::IniFormat);
+        s.setValue("Settings/UserName", "Ann");
+        s.setValue("Settings/UserPhone", "555-0100");
+        s.setValue("Settings/Warehouse", "0101");
+        s.setValue("Settings/LocationsFolderPath", program);
+        s.setValue("Settings/AutoCopy", true);
+        s.setValue("Settings/AutoCopyActive", true);
+        s.setValue("Settings/AutoCopyTime", "3:00 AM");
+    }
+    test::ScriptedPrompt prompts;
+    test::RecordingProgress progressWindow;
+    TModDB module;
+    MainWindowContext ctx;
+    ctx.startup = StartupInfo::detect(program, {}, program + "data", "1.0.0.0");
+    ctx.settingsPath = configDir.path() + "/JOV.ini";
+    auto window = std::make_unique<TfrmMain>(std::move(ctx));
+    MainDataWiring data(module, *window);
+    QuoteGridWiring grid(module, *window, data);
+    window->resize(1200, 700);
+    window->show();
+    ASSERT_TRUE(waitUntil([&] { return module.quotesOpen(); })) << prompts.texts().join(" | ").toStdString();
+    auto* commands = window->findChild<AutoCopyCommands*>();
+    ASSERT_TRUE(commands);
+    QTimer* timer = window->timers().AutoCopyTimer;
+    ASSERT_TRUE(waitUntil([&] { return timer->isActive(); }));
+    EXPECT_EQ(timer->interval(), 3600000);
+    EXPECT_FALSE(commands->lblAutoCopy->isHidden());
+    EXPECT_EQ(commands->lblAutoCopy->text(), "Auto Copy @ 3:00 AM");
+
+    // The run: the open quote file is let go, copied, and opened again; the next day armed.
+    Clock::setFixed(QDateTime(QDate::currentDate(), QTime(3, 0, 1)));
+    commands->timerRun();
+    EXPECT_TRUE(QFileInfo::exists(backupDir.path() + "/0101JOV.mdb"));
+    EXPECT_TRUE(module.aconBranches.scalar("SELECT \"CopyComment\" FROM \"Branches\"")
+                    .toString()
+                    .startsWith("Copied: "));
+    EXPECT_FALSE(QFileInfo::exists(folder + "Force.Off"));
+    ASSERT_TRUE(waitUntil([&] { return module.quotesOpen() && timer->isActive(); }));
+    EXPECT_EQ(timer->interval(), 86400000 - 1000);
+
+    // The Options item asks for the password (letter case ignored) and shows or hides the
+    // File menu's entry.
+    prompts.reply(QStringLiteral("wrong"));
+    commands->optionsAutoCopyClick();
+    EXPECT_FALSE(commands->mnuOptionsAutoCopy->isChecked());
+    EXPECT_FALSE(commands->mnuFileAutoCopy->isVisible());
+    EXPECT_TRUE(prompts.sawCaption("Privileges not set"));
+    prompts.reply(QStringLiteral("TALLOWED58"));
+    commands->optionsAutoCopyClick();
+    EXPECT_TRUE(commands->mnuOptionsAutoCopy->isChecked());
+    EXPECT_TRUE(commands->mnuFileAutoCopy->isVisible());
+    window->close();
+    qunsetenv("JOV_MAINTENANCE_PAUSE_MS");
+}
