@@ -100,14 +100,7 @@ void QuoteReport::print(ReportEngine& e, int row)
         const ReportColumn& c = m_layout.columns[i];
         if (!c.shown)
             continue;
-        QString text = ReportText::cell(m_layout, i, m_quotes, row);
-        if (ReportColumnFit::cutsText(c)) {
-            // A blank's room is kept free before the next column.
-            const double room = c.width - e.textWidth(QStringLiteral(" "));
-            while (!text.isEmpty() && e.textWidth(text) > room)
-                text.chop(1);
-        }
-        e.printTab(text);
+        e.printTab(ReportColumnFit::fitted(c, ReportText::cell(m_layout, i, m_quotes, row), e));
     }
     const QString notes =
         m_options.includeNotes && m_notesField >= 0 ? m_quotes.text(row, m_notesField).trimmed() : QString();

@@ -12,7 +12,6 @@ namespace jov::ReportColumnFit {
 namespace {
 
 // The smallest width a cut text column is taken down to.
-constexpr double kMinTextWidth = 0.3;
 // The smallest font the rows shrink to.
 constexpr double kMinSize = 4;
 
@@ -39,8 +38,18 @@ bool cutsText(const ReportColumn& c)
            c.field != QLatin1String("QWinStatus") && !c.field.contains(QLatin1String("Percent"));
 }
 
+QString fitted(const ReportColumn& column, QString text, ReportEngine& e)
+{
+    if (!cutsText(column))
+        return text;
+    const double room = column.width - e.textWidth(QStringLiteral(" "));
+    while (!text.isEmpty() && e.textWidth(text) > room)
+        text.chop(1);
+    return text;
+}
+
 void apply(ReportLayout& layout, const Dataset& quotes, ReportEngine& e, double span,
-           const ReportText::CellRules& rules)
+           const ReportText::CellRules& rules, double minTextWidth)
 {
     const size_t n = layout.columns.size();
     if (n == 0 || span <= 0)
@@ -91,13 +100,13 @@ void apply(ReportLayout& layout, const Dataset& quotes, ReportEngine& e, double 
         c.width = std::max(c.width, need[i]);
         total += c.width;
         if (cutsText(c))
-            spare += std::max(0.0, c.width - kMinTextWidth);
+            spare += std::max(0.0, c.width - minTextWidth);
     }
     if (total > span && spare > 0) {
         const double give = std::min(total - span, spare) / spare;
         for (ReportColumn& c : layout.columns) {
-            if (c.shown && cutsText(c) && c.width > kMinTextWidth) {
-                const double cut = (c.width - kMinTextWidth) * give;
+            if (c.shown && cutsText(c) && c.width > minTextWidth) {
+                const double cut = (c.width - minTextWidth) * give;
                 c.width -= cut;
                 total -= cut;
             }

@@ -23,10 +23,14 @@ double notesSize(double baseSize);
 
 // A column whose texts are cut to its width when printed.
 bool cutsText(const ReportColumn& column);
+// The text as the column prints it: cut, for a text column, so that a blank's room stays free
+// before the next column (the engine's current font measures it).
+QString fitted(const ReportColumn& column, QString text, ReportEngine& engine);
 
 // span: inches from the left margin to the right edge the columns may reach.
+// minTextWidth: inches a text column keeps before the font has to give way.
 void apply(ReportLayout& layout, const Dataset& quotes, ReportEngine& engine, double span,
-           const ReportText::CellRules& rules = ReportText::CellRules());
+           const ReportText::CellRules& rules = ReportText::CellRules(), double minTextWidth = 0.3);
 
 } // namespace ReportColumnFit
 } // namespace jov

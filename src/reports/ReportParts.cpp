@@ -2,6 +2,7 @@
 
 #include "base/DayNumber.h"
 #include "db/Dataset.h"
+#include "reports/ReportColumnFit.h"
 #include "reports/ReportEngine.h"
 
 #include <QDate>
@@ -44,7 +45,7 @@ void columnHeaders(ReportEngine& e, const ReportLayout& layout, bool allColumns,
                 text.prepend(QLatin1Char(' '));
             previous = c.justify;
             any = any || !text.isEmpty();
-            texts << text;
+            texts << ReportColumnFit::fitted(c, text, e);
         }
         if (!started && !any)
             continue;

@@ -11,6 +11,10 @@ namespace jov {
 
 using namespace ReportParts;
 
+namespace {
+constexpr double kMinNameWidth = 0.8; // inches
+}
+
 UndeterminedReport::UndeterminedReport(const Dataset& quotes, const ReportLayout& layout,
                                        const UndeterminedOptions& options)
     : m_quotes(quotes), m_layout(layout), m_options(options)
@@ -18,9 +22,20 @@ UndeterminedReport::UndeterminedReport(const Dataset& quotes, const ReportLayout
     const QuotePrimaryDate& primary = QuotePrimaryDate::at(options.primaryDate);
     m_dateField = quotes.fieldIndex(QLatin1String(primary.field));
     m_notesField = quotes.fieldIndex(QStringLiteral("QNotes"));
-    // This report always prints in Arial 11; spacing and header breaks stay as chosen.
+    // This report always prints in Arial 11 (smaller only where the columns would not fit the
+    // page otherwise), every column of the grid; spacing and header breaks stay as chosen.
     m_layout.font = QStringLiteral("Arial");
     m_layout.baseSize = 11;
+    for (ReportColumn& c : m_layout.columns)
+        c.shown = true;
+}
+
+ReportText::CellRules UndeterminedReport::cellRules()
+{
+    ReportText::CellRules rules;
+    rules.statusNames = false;
+    rules.blankBeforeCompany = true;
+    return rules;
 }
 
 void UndeterminedReport::pageHeader(ReportEngine& e)
@@ -54,11 +69,10 @@ void UndeterminedReport::before(ReportEngine& e, int row)
 void UndeterminedReport::print(ReportEngine& e, int row)
 {
     e.setBold(false);
-    ReportText::CellRules rules;
-    rules.statusNames = false;
-    rules.blankBeforeCompany = true;
+    const ReportText::CellRules rules = cellRules();
     for (size_t i = 0; i < m_layout.columns.size(); ++i)
-        e.printTab(ReportText::cell(m_layout, i, m_quotes, row, rules));
+        e.printTab(ReportColumnFit::fitted(m_layout.columns[i],
+                                           ReportText::cell(m_layout, i, m_quotes, row, rules), e));
     const QString notes = m_notesField >= 0 ? m_quotes.text(row, m_notesField).trimmed() : QString();
     e.newLine();
     if (!notes.isEmpty()) {
@@ -76,8 +90,26 @@ void UndeterminedReport::print(ReportEngine& e, int row)
     ReportText::add(m_layout, m_quotes, row, m_report);
 }
 
-void UndeterminedReport::totalsCells(ReportEngine& e, const ReportSums& sums)
+void UndeterminedReport::totalsCells(ReportEngine& e, double labelAt, const QString& label,
+                                     const ReportSums& sums)
 {
+    e.printAt(labelAt, label);
+    // A label reaching the first figure would print over it: the figures then take the next line.
+    const double labelEnd = labelAt + e.textWidth(label);
+    const std::vector<ReportTab>& tabs = e.tabs();
+    for (size_t i = 0; i < m_layout.columns.size() && i < tabs.size(); ++i) {
+        const QString text = ReportText::total(m_layout, i, sums);
+        if (text.trimmed().isEmpty())
+            continue;
+        const ReportTab& t = tabs[i];
+        const double width = e.textWidth(text);
+        const double start = t.justify == Justify::Right    ? t.position + t.width - width
+                             : t.justify == Justify::Centre ? t.position + (t.width - width) / 2
+                                                            : t.position;
+        if (start < labelEnd)
+            e.newLine();
+        break;
+    }
     for (size_t i = 0; i < m_layout.columns.size(); ++i)
         e.printTab(ReportText::total(m_layout, i, sums));
 }
@@ -95,12 +127,12 @@ void UndeterminedReport::after(ReportEngine& e, int row, bool hasNext)
     if (m_options.daily && (!hasNext || nextDay != m_currentDay)) {
         e.line(left, right, e.y() - 0.5 * lu, 2, PenStyle::Dot);
         e.moveY(lu + 0.05);
-        e.printAt(label,
-                  QString(12, QLatin1Char(' ')) +
-                      (isEmptyDay(m_currentDay) ? QStringLiteral("Unassigned Totals")
-                                                : QStringLiteral("Day Totals: ") +
-                                                      ReportText::shortDate(days::toDate(m_currentDay))));
-        totalsCells(e, m_day);
+        totalsCells(e, label,
+                    QString(12, QLatin1Char(' ')) +
+                        (isEmptyDay(m_currentDay) ? QStringLiteral("Unassigned Totals")
+                                                  : QStringLiteral("Day Totals: ") +
+                                                        ReportText::shortDate(days::toDate(m_currentDay))),
+                    m_day);
         e.moveY(0.12);
         e.newLine();
     }
@@ -113,9 +145,10 @@ void UndeterminedReport::after(ReportEngine& e, int row, bool hasNext)
                 e.newPage();
             e.line(left, right, e.y() - 0.5 * lu, 2, PenStyle::DashDot);
             e.moveY(lu + 0.05);
-            e.printAt(label, QString(16, QLatin1Char(' ')) + QStringLiteral("Totals for Week ending: ") +
-                                 ReportText::monthDay(days::toDate(m_currentWeek)));
-            totalsCells(e, m_week);
+            totalsCells(e, label,
+                        QString(16, QLatin1Char(' ')) + QStringLiteral("Totals for Week ending: ") +
+                            ReportText::monthDay(days::toDate(m_currentWeek)),
+                        m_week);
             e.newLine();
         }
         m_week.reset(m_layout.columns.size());
@@ -126,8 +159,8 @@ void UndeterminedReport::after(ReportEngine& e, int row, bool hasNext)
             status(QStringLiteral("Totals"));
         e.line(left, right, e.y() - 0.03, 1, PenStyle::Solid);
         e.moveY(0.06);
-        e.printAt(label, QString(24, QLatin1Char(' ')) + QStringLiteral("Totals for report: "));
-        totalsCells(e, m_report);
+        totalsCells(e, label, QString(24, QLatin1Char(' ')) + QStringLiteral("Totals for report: "),
+                    m_report);
         e.newLine();
         m_report.reset(m_layout.columns.size());
         e.printCentred(QStringLiteral("End of printout"));
@@ -148,6 +181,10 @@ void UndeterminedReport::render(ReportEngine& e)
     const int rows = m_quotes.recordCount();
     m_rowsRemain = rows > 0;
     m_currentWeek = rows > 0 ? weekOf(dayOf(m_quotes, m_dateField, 0)) : days::kEmptyDate;
+    // The report is read for its projects and customers: their columns keep room for a name,
+    // and the font gives way sooner.
+    ReportColumnFit::apply(m_layout, m_quotes, e, e.pageWidth() - e.leftMargin() - e.page().right,
+                           cellRules(), kMinNameWidth);
     e.setPageHeader([this](ReportEngine& r) { pageHeader(r); });
     e.setPageFooter([this](ReportEngine& r) { footer(r, m_layout, m_options.version); });
     e.setFont(m_layout.font, m_layout.baseSize);

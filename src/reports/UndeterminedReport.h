@@ -38,11 +38,12 @@ public:
     void render(ReportEngine& e);
 
 private:
+    static ReportText::CellRules cellRules();
     void pageHeader(ReportEngine& e);
     void before(ReportEngine& e, int row);
     void print(ReportEngine& e, int row);
     void after(ReportEngine& e, int row, bool hasNext);
-    void totalsCells(ReportEngine& e, const ReportSums& sums);
+    void totalsCells(ReportEngine& e, double labelAt, const QString& label, const ReportSums& sums);
 
     const Dataset& m_quotes;
     ReportLayout m_layout;

@@ -141,53 +141,10 @@ TEST_P(ReportRunTest, QuoteReportPrintsDaysWeeksWonShareAndTotals)
     EXPECT_TRUE(header->bold);
 }
 
-// The designed grid's width at Arial Narrow 8: many dates and money columns side by side.
-TEST_P(ReportRunTest, WideLayoutTextsNeverReachTheirNeighbours)
+// Texts on one line, left to right: each ends before the next begins, and nothing passes the
+// right margin. Returns how many neighbours were compared.
+int expectNoOverlap(const ReportRecorder& rec)
 {
-    for (int i = 0; i < 3; ++i)
-        db().execute(
-            QStringLiteral("INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", "
-                           "\"WeekBranchRecd\", \"QuoteListingRecd\", \"QuoteListingCompleted\", "
-                           "\"QuoteCompleted\", \"DateReqd\", \"QWinStatus\", \"QFabCost\", \"QFabSell\", "
-                           "\"QFabPercent\", \"QLoosePercent\", \"QOverallPercent\", \"QOverallSell\", "
-                           "\"WinBidAmt\", \"WinDifDollar\", \"WinDifPercent\", \"Project Name\", "
-                           "\"CompanyName\", \"QNotes\", \"Warehouse\") "
-                           "VALUES (?,?,?,?,?,?,?,8,?,?,-12.3,-100.5,-35.5,?,?,?,-100.5,?,?,?,'T1')"),
-            {QDateTime(QDate(2026, 3, 12), QTime(8, 30)), QDateTime(QDate(2026, 3, 12), QTime(0, 0)),
-             QDateTime(QDate(2026, 3, 15), QTime(0, 0)), QDateTime(QDate(2026, 3, 12), QTime(9, 0)),
-             QDateTime(QDate(2026, 3, 12), QTime(10, 0)), QDateTime(QDate(2026, 3, 12), QTime(11, 0)),
-             QDateTime(QDate(2026, 12, 28), QTime(0, 0)), 2345678.91, 2456789.12, 12345678.91, 11111111.11,
-             -1234567.8, QStringLiteral("A project with a long name that is cut"),
-             QStringLiteral("Company with a long name"), QStringLiteral("Ship by rail")});
-    QuoteReportRequest r = quoteRequest();
-    r.options.includeNotes = true;
-    ReportGridLayout& g = r.grid;
-    g.columns.clear();
-    const auto column = [&](const char* field, const char* caption, int width) {
-        g.columns.push_back({QLatin1String(field), QLatin1String(caption), width, width});
-    };
-    column("QuoteBranchRecd", "Quote Recd", 72);
-    column("QWinStatus", "Q", 0);
-    column("Project Name", "Project Name", 180);
-    column("CompanyName", "Company", 140);
-    for (const char* f : {"QuoteListingRecd", "QuoteListingCompleted", "QuoteCompleted", "DateReqd"})
-        column(f, "Date", 40);
-    column("QFabCost", "Fab Cost", 60);
-    column("QFabSell", "Fab Sell", 60);
-    for (const char* f : {"QFabPercent", "QLoosePercent", "QOverallPercent", "WinDifPercent"})
-        column(f, "Percent", 36);
-    for (const char* f : {"QOverallSell", "WinBidAmt", "WinDifDollar"})
-        column(f, "Money", 50);
-    for (int i = 0; i < 14; ++i)
-        column("Rezavu", "Other", 52);
-    ReportRecorder rec;
-    const ReportRunResult result = ReportRun::quoteReportPdf(r, dir.filePath(QStringLiteral("wide")), &rec);
-    ASSERT_TRUE(result.produced) << (result.message ? result.message->text.toStdString() : "");
-    ASSERT_NE(rec.find(QStringLiteral("12/28")), nullptr);
-    EXPECT_EQ(rec.find(QStringLiteral("12/28"))->font, QStringLiteral("Arial Narrow"));
-
-    // Texts on one line, left to right: each ends before the next begins, and nothing passes
-    // the right margin.
     std::map<std::pair<int, double>, std::vector<const ReportItem*>> lines;
     for (const ReportItem& item : rec.items()) {
         if (!item.rule && !item.text.trimmed().isEmpty())
@@ -207,11 +164,86 @@ TEST_P(ReportRunTest, WideLayoutTextsNeverReachTheirNeighbours)
             }
         }
     }
-    EXPECT_GT(checked, 50);
+    return checked;
+}
+
+// The designed grid's width: many dates and money columns side by side, three undetermined
+// quotes with large figures.
+ReportGridLayout wideQuotes(Connection& db)
+{
+    for (int i = 0; i < 3; ++i)
+        db.execute(
+            QStringLiteral("INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", "
+                           "\"WeekBranchRecd\", \"QuoteListingRecd\", \"QuoteListingCompleted\", "
+                           "\"QuoteCompleted\", \"DateReqd\", \"QWinStatus\", \"QFabCost\", \"QFabSell\", "
+                           "\"QFabPercent\", \"QLoosePercent\", \"QOverallPercent\", \"QOverallSell\", "
+                           "\"WinBidAmt\", \"WinDifDollar\", \"WinDifPercent\", \"Project Name\", "
+                           "\"CompanyName\", \"QNotes\", \"Warehouse\") "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,-12.3,-100.5,-35.5,?,?,?,-100.5,?,?,?,'T1')"),
+            {QDateTime(QDate(2026, 3, 12), QTime(8, 30)), QDateTime(QDate(2026, 3, 12), QTime(0, 0)),
+             QDateTime(QDate(2026, 3, 15), QTime(0, 0)), QDateTime(QDate(2026, 3, 12), QTime(9, 0)),
+             QDateTime(QDate(2026, 3, 12), QTime(10, 0)), QDateTime(QDate(2026, 3, 12), QTime(11, 0)),
+             QDateTime(QDate(2026, 12, 28), QTime(0, 0)), i == 0 ? 8 : 0, 2345678.91, 2456789.12, 12345678.91,
+             11111111.11, -1234567.8, QStringLiteral("A project with a long name that is cut"),
+             QStringLiteral("Company with a long name"), QStringLiteral("Ship by rail")});
+    ReportGridLayout g = smallLayout();
+    g.columns.clear();
+    const auto column = [&](const char* field, const char* caption, int width) {
+        g.columns.push_back({QLatin1String(field), QLatin1String(caption), width, width});
+    };
+    column("QuoteBranchRecd", "Quote Recd", 72);
+    column("QWinStatus", "Q", 0);
+    column("Project Name", "Project Name", 180);
+    column("CompanyName", "Company", 140);
+    for (const char* f : {"QuoteListingRecd", "QuoteListingCompleted", "QuoteCompleted", "DateReqd"})
+        column(f, "Date", 40);
+    column("QFabCost", "Fab Cost", 60);
+    column("QFabSell", "Fab Sell", 60);
+    for (const char* f : {"QFabPercent", "QLoosePercent", "QOverallPercent", "WinDifPercent"})
+        column(f, "Percent", 36);
+    for (const char* f : {"QOverallSell", "WinBidAmt", "WinDifDollar"})
+        column(f, "Money", 50);
+    for (int i = 0; i < 14; ++i)
+        column("Rezavu", "Other", 52);
+    return g;
+}
+
+TEST_P(ReportRunTest, WideLayoutTextsNeverReachTheirNeighbours)
+{
+    QuoteReportRequest r = quoteRequest();
+    r.options.includeNotes = true;
+    const ReportGridLayout wide = wideQuotes(db());
+    r.grid.columns = wide.columns;
+    ReportRecorder rec;
+    const ReportRunResult result = ReportRun::quoteReportPdf(r, dir.filePath(QStringLiteral("wide")), &rec);
+    ASSERT_TRUE(result.produced) << (result.message ? result.message->text.toStdString() : "");
+    ASSERT_NE(rec.find(QStringLiteral("12/28")), nullptr);
+    EXPECT_EQ(rec.find(QStringLiteral("12/28"))->font, QStringLiteral("Arial Narrow"));
+    EXPECT_GT(expectNoOverlap(rec), 50);
     // The notes stay readable.
     const ReportItem* note = rec.find(QStringLiteral("Ship by rail"));
     ASSERT_NE(note, nullptr);
     EXPECT_GE(note->size, 6);
+}
+
+// The undetermined report prints every column in Arial: on the wide layout the font gives way
+// before any figure runs into its neighbour.
+TEST_P(ReportRunTest, UndeterminedReportOnAWideLayoutNeverOverlaps)
+{
+    UndeterminedRequest r;
+    r.connection = &db();
+    r.location = location();
+    r.grid = wideQuotes(db());
+    r.options.daysBack = 14;
+    r.options.daily = true;
+    r.options.weekly = true;
+    r.options.today = QDate(2026, 3, 20);
+    ReportRecorder rec;
+    ASSERT_TRUE(ReportRun::undeterminedPdf(r, dir.filePath(QStringLiteral("uw")), &rec).produced);
+    const ReportItem* date = rec.find(QStringLiteral("12/28"));
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->font, QStringLiteral("Arial"));
+    EXPECT_GT(expectNoOverlap(rec), 30);
 }
 
 TEST_P(ReportRunTest, WithoutWeekOptionsNoWeekTotalsAndNoWeekPages)
