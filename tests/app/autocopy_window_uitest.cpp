@@ -75,8 +75,16 @@ TEST(AutoCopyMainWindow, ScheduleAndTimerRun)
     EXPECT_FALSE(commands->lblAutoCopy->isHidden());
     EXPECT_EQ(commands->lblAutoCopy->text(), "Auto Copy @ 3:00 AM");
 
-    // The run: the open quote file is let go, copied, and opened again; the next day armed.
+    // While the SQL import window is open the run does nothing.
     Clock::setFixed(QDateTime(QDate::currentDate(), QTime(3, 0, 1)));
+    {
+        QWidget import(window.get());
+        import.setObjectName(QStringLiteral("frmSQLimport"));
+        commands->timerRun();
+        EXPECT_FALSE(QFileInfo::exists(backupDir.path() + "/0101JOV.mdb"));
+    }
+
+    // The run: the open quote file is let go, copied, and opened again; the next day armed.
     commands->timerRun();
     EXPECT_TRUE(QFileInfo::exists(backupDir.path() + "/0101JOV.mdb"));
     EXPECT_TRUE(module.aconBranches.scalar("SELECT \"CopyComment\" FROM \"Branches\"")

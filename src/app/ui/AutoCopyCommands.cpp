@@ -1,6 +1,7 @@
 #include "app/ui/AutoCopyCommands.h"
 
 #include "app/ui/MainMenus.h"
+#include "app/ui/SqlImportCommands.h"
 #include "app/ui/TfrmMain.h"
 #include "base/Clock.h"
 #include "base/InstallSettings.h"
@@ -173,7 +174,7 @@ void AutoCopyCommands::schedule()
 
 void AutoCopyCommands::timerRun()
 {
-    if (m_window.isClosing())
+    if (m_window.isClosing() || SqlImportCommands::isOpen(m_window))
         return;
     m_host.postPendingEdit();
     m_window.timers().AutoCopyTimer->stop();

@@ -2,6 +2,7 @@
 
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/MainMenus.h"
+#include "app/ui/SqlImportCommands.h"
 #include "app/ui/TfrmMain.h"
 #include "base/MessageDispatcher.h"
 #include "base/Messages.h"
@@ -11,6 +12,7 @@
 #include "data/ChangeCounter.h"
 #include "data/LoadRetry.h"
 #include "data/ModDB.h"
+#include "grid/ui/NotesBox.h"
 #include "multiuser/OutsideChangePass.h"
 
 #include <QAbstractButton>
@@ -125,6 +127,9 @@ ChangeCheckState MultiUserWiring::changeCheckState() const
     s.updatesSuspended = m_db.adsJob.controlsDisabled();
     s.connectionOpen = m_db.jobOpen();
     s.systemRowOpen = m_db.adsSystem.isOpen();
+    s.importOpen = SqlImportCommands::isOpen(m_window);
+    for (const NotesBox* box : m_window.findChildren<NotesBox*>())
+        s.notesOpen = s.notesOpen || (box->isVisible() && box->clickedInto());
     return s;
 }
 

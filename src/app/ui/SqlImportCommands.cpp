@@ -25,6 +25,11 @@ SqlImportCommands::SqlImportCommands(TfrmMain& window) : QObject(&window), m_win
     connect(mnuOptionsSQLimport, &QAction::triggered, this, [this] { open(); });
 }
 
+bool SqlImportCommands::isOpen(const QWidget& mainWindow)
+{
+    return mainWindow.findChild<QWidget*>(QStringLiteral("frmSQLimport")) != nullptr;
+}
+
 void SqlImportCommands::open()
 {
     if (!m_accepted) {

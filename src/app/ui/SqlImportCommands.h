@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QWidget;
+
 class QAction;
 
 namespace jov {
@@ -19,6 +21,8 @@ public:
     QAction* mnuOptionsSQLimport;
 
     void open();
+    // Whether the SQL import window is open over the main window (timed work waits for it).
+    static bool isOpen(const QWidget& mainWindow);
 
 private:
     TfrmMain& m_window;
