@@ -65,7 +65,10 @@ public:
 
 private:
     quint16 formatIndex(const QString& code);
-    quint16 derive(quint16 xf, const std::function<void(QByteArray&)>& change);
+    // kind names the change and its argument: the same style changed the same way gives the
+    // same result, looked up rather than built again.
+    quint16 derive(quint16 xf, quint64 kind, const std::function<void(QByteArray&)>& change);
+    quint16 deriveNew(quint16 xf, const std::function<void(QByteArray&)>& change);
 
     // The font record behind a style's font index (index 4 is never used), -1 when none.
     int fontRecord(quint16 xf) const;
@@ -73,6 +76,7 @@ private:
     QList<QByteArray> m_xfs;
     QHash<QByteArray, quint16> m_xfIndex; // the first style of each kind, built when needed
     qsizetype m_xfIndexed = 0;
+    QHash<quint64, quint16> m_derived; // (kind, style) -> the changed style
     QList<QByteArray> m_fonts;
     QList<QPair<quint16, QString>> m_formats;
     qsizetype m_formatsRead = 0;
