@@ -29,6 +29,20 @@ CellStore::Slot& CellStore::at(int row, int column, quint16 xf)
 {
     if (size_t(row) >= m_rows.size())
         m_rows.resize(size_t(row) + 1);
+    if (row != m_lastRowWritten) {
+        // Sheets are mostly written row by row: a row left behind gives back what it does not
+        // use, and a new row starts with room for as many cells as the last one had.
+        size_t lastSize = 0;
+        if (m_lastRowWritten >= 0 && size_t(m_lastRowWritten) < m_rows.size()) {
+            Row& last = m_rows[size_t(m_lastRowWritten)];
+            lastSize = last.size();
+            if (last.capacity() > last.size() + last.size() / 8 + 1)
+                last.shrink_to_fit();
+        }
+        m_lastRowWritten = row;
+        if (m_rows[size_t(row)].empty())
+            m_rows[size_t(row)].reserve(lastSize);
+    }
     Row& cells = m_rows[size_t(row)];
     auto it = cells.end();
     if (!cells.empty() && cells.back().column >= column) {

@@ -26,6 +26,7 @@ public:
     using Row = std::vector<Slot>;
 
     bool empty() const { return m_count == 0; }
+    qsizetype count() const { return m_count; }
     // The rows by number; a row without cells is an empty vector. Rows past the end are empty.
     const std::vector<Row>& rows() const { return m_rows; }
     int firstRow() const;
@@ -49,6 +50,8 @@ public:
         quint16 options = 0;
         CellValue result;
     };
+    const XlsString& text(const Slot& s) const { return m_texts[s.ref]; }
+    qsizetype textCount() const { return qsizetype(m_texts.size()); }
     FormulaData& formula(const Slot& s) { return m_formulas[s.ref]; }
     const FormulaData& formula(const Slot& s) const { return m_formulas[s.ref]; }
 
@@ -56,6 +59,7 @@ private:
     quint32 textIndex(const XlsString& text);
 
     std::vector<Row> m_rows;
+    int m_lastRowWritten = -1;
     qsizetype m_count = 0;
     std::vector<XlsString> m_texts;
     QHash<XlsString, quint32> m_textIndex;

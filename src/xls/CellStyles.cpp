@@ -105,6 +105,7 @@ void CellStyles::readFormat(const QByteArray& data)
     const quint16 index = r.u16();
     m_formats.append({index, readString(r)});
     m_formatsRead = m_formats.size();
+    m_formatIndex.clear();
 }
 
 void CellStyles::readPalette(const QByteArray& data)
@@ -209,6 +210,16 @@ quint32 CellStyles::paletteColor(int index) const
 }
 
 quint16 CellStyles::formatIndex(const QString& code)
+{
+    const auto known = m_formatIndex.constFind(code);
+    if (known != m_formatIndex.constEnd())
+        return known.value();
+    const quint16 index = findOrAddFormat(code);
+    m_formatIndex.insert(code, index);
+    return index;
+}
+
+quint16 CellStyles::findOrAddFormat(const QString& code)
 {
     for (const auto& [i, c] : m_formats) {
         if (c == code)

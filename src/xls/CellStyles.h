@@ -65,6 +65,7 @@ public:
 
 private:
     quint16 formatIndex(const QString& code);
+    quint16 findOrAddFormat(const QString& code);
     // kind names the change and its argument: the same style changed the same way gives the
     // same result, looked up rather than built again.
     quint16 derive(quint16 xf, quint64 kind, const std::function<void(QByteArray&)>& change);
@@ -80,7 +81,8 @@ private:
     QList<QByteArray> m_fonts;
     QList<QPair<quint16, QString>> m_formats;
     qsizetype m_formatsRead = 0;
-    QList<quint32> m_palette; // empty: the default palette
+    QHash<QString, quint16> m_formatIndex; // codes already looked up
+    QList<quint32> m_palette;              // empty: the default palette
 };
 
 } // namespace jov::xls

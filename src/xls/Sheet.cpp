@@ -772,7 +772,9 @@ void Sheet::writeCells(QByteArray& out, SharedStrings& sst) const
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
 
+    out.reserve(out.size() + m_cells.count() * 18 + rows.size() * 20);
     QSet<quint32> sharedWritten;
+    std::vector<qint64> sstIndex(size_t(m_cells.textCount()), -1);
     // Rows go in blocks of 32: their ROW records, then their cells.
     for (qsizetype start = 0; start < rows.size();) {
         const int block = rows[start] / 32;
@@ -800,18 +802,38 @@ void Sheet::writeCells(QByteArray& out, SharedStrings& sst) const
                 continue;
             for (const CellStore::Slot& slot : *cells) {
                 const CellType type = CellType(slot.type);
+                // Plain numbers and blanks, most of a large sheet, go straight into the stream.
+                if (type == CellType::Blank || type == CellType::Number) {
+                    char record[18];
+                    const quint16 id = type == CellType::Blank ? rec::Blank : rec::Number;
+                    const quint16 size = type == CellType::Blank ? 6 : 14;
+                    const quint16 head[5] = {id, size, quint16(rows[i]), slot.column, slot.xf};
+                    for (int k = 0; k < 5; ++k) {
+                        record[2 * k] = char(head[k] & 0xFF);
+                        record[2 * k + 1] = char(head[k] >> 8);
+                    }
+                    if (type == CellType::Number) {
+                        quint64 bits;
+                        std::memcpy(&bits, &slot.number, 8);
+                        for (int k = 0; k < 8; ++k)
+                            record[10 + k] = char(bits >> (8 * k) & 0xFF);
+                    }
+                    out.append(record, 4 + size);
+                    continue;
+                }
                 ByteWriter w;
                 w.u16(quint16(rows[i])).u16(slot.column).u16(slot.xf);
                 switch (type) {
                 case CellType::Blank:
-                    appendRecord(out, rec::Blank, w.data());
-                    break;
                 case CellType::Number:
-                    w.f64(slot.number);
-                    appendRecord(out, rec::Number, w.data());
                     break;
                 case CellType::Text:
-                    w.u32(sst.use(m_cells.value(slot).text));
+                    // Each text of the sheet is looked up in the workbook's list once.
+                    if (sstIndex[slot.ref] < 0)
+                        sstIndex[slot.ref] = sst.use(m_cells.text(slot));
+                    else
+                        sst.useAgain(quint32(sstIndex[slot.ref]));
+                    w.u32(quint32(sstIndex[slot.ref]));
                     appendRecord(out, rec::LabelSst, w.data());
                     break;
                 case CellType::Boolean:
