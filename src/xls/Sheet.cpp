@@ -673,15 +673,24 @@ void Sheet::recalculate(std::optional<quint32> only)
     // A range is read row by row, from its first column on, over the cells there are.
     rangeOf = [&](int r1, int c1, int r2, int c2, const std::function<bool(const CellValue&)>& visit) {
         const std::vector<CellStore::Row>& rows = m_cells.rows();
+        CellValue number; // numbers, most cells of a range, share one value
+        number.type = CellType::Number;
         for (int r = std::max(r1, 0); r <= r2 && size_t(r) < rows.size(); ++r) {
             const CellStore::Row& cells = rows[size_t(r)];
             auto it = std::lower_bound(cells.begin(), cells.end(), c1,
                                        [](const CellStore::Slot& s, int c) { return s.column < c; });
             for (; it != cells.end() && it->column <= c2; ++it) {
                 const int column = it->column;
-                const bool formula = CellType(it->type) == CellType::Formula;
-                // A formula may need computing first; nothing here adds cells, so the row stays.
-                if (!visit(formula ? valueOf(r, column) : m_cells.value(*it)))
+                const CellType type = CellType(it->type);
+                bool more;
+                if (type == CellType::Number) {
+                    number.number = it->number;
+                    more = visit(number);
+                } else {
+                    // A formula may need computing first; nothing here adds cells, so the row stays.
+                    more = visit(type == CellType::Formula ? valueOf(r, column) : m_cells.value(*it));
+                }
+                if (!more)
                     return;
             }
         }
