@@ -7,10 +7,12 @@
 //
 // Without a file (or when the file named does not exist) one is made by "jovdemo --bench-file" from
 // the program folder. Each run is a fresh process so that its peak memory is its own.
-// Goals: the workbook within 4 times the load, and under 300 MB. Not met yet: a release build on
-// the shared machine gave 14 x the load (9.8 s against 0.7 s) and a 1 GB peak. The workbook
-// layer keeps every cell as a map node of about 190 bytes (3.5 million coloured cells here), and
-// its formula results read ranges cell by cell; a compact cell store is the next step.
+// Goals: the workbook within 4 times the load, and under 300 MB. A release build on the busy
+// shared machine gave 3.5 to 5.6 x the load, most runs 4.4 to 4.8 x (the load itself varies from
+// 0.5 s to 1.2 s there), and a 260 MB peak, down from 14 x and 1 GB when every cell was a map
+// node of about 190 bytes. The time goal is not met yet: the rest is spread over the report's
+// per-cell style calls, text interning and formulas computed both when written and on saving.
+// The peak is the saving: the sheets' records, the compound file and its bytes, all at once.
 #include "BenchSupport.h"
 #include "bandgrid/GridColumns.h"
 #include "base/DayNumber.h"

@@ -143,6 +143,15 @@ void XlsReportSheet::writeHeader()
     }
     m_row = 2 + lines;
     m_firstDataRow = m_row + 1;
+    // What each column's cells need, worked out once rather than for every quote.
+    for (size_t i = 0; i < m_layout.columns.size(); ++i) {
+        const QString bottom = bottomHeader(i);
+        ColumnPlan plan;
+        plan.status = m_layout.columns[i].field == QLatin1String("QWinStatus");
+        plan.dateOnly = bottom.contains(QLatin1String("POJ")) || !m_options.showTimes;
+        plan.percent = bottom.contains(QLatin1Char('%'));
+        m_plans.push_back(plan);
+    }
 }
 
 void XlsReportSheet::writeRow(int r)
@@ -185,8 +194,8 @@ void XlsReportSheet::writeRow(int r)
             m_sheet.setAlignment(m_row, column, HorizontalAlignment::Center);
             centred = true;
         }
-        const QString bottom = bottomHeader(i);
-        if (c.field == QLatin1String("QWinStatus")) {
+        const ColumnPlan& plan = m_plans[i];
+        if (plan.status) {
             m_sheet.setAlignment(m_row, column, HorizontalAlignment::Center);
             const QString name = ReportText::cell(m_layout, i, m_quotes, r);
             if (!name.isEmpty())
@@ -200,7 +209,7 @@ void XlsReportSheet::writeRow(int r)
         } else if (c.type == ValueClass::Date) {
             if (m_quotes.isNull(r, f) || m_quotes.dayNumber(r, f) == days::kEmptyDate)
                 continue;
-            const bool dateOnly = bottom.contains(QLatin1String("POJ")) || !m_options.showTimes;
+            const bool dateOnly = plan.dateOnly;
             const double value = m_quotes.dayNumber(r, f);
             m_sheet.setNumber(m_row, column, dateOnly ? days::wholeDay(value) : value);
             m_sheet.setNumberFormat(m_row, column, format(dateOnly ? kMonthDay : kDateTime));
@@ -217,7 +226,7 @@ void XlsReportSheet::writeRow(int r)
             const double v = m_quotes.number(r, f);
             if (v == 0 || !std::isfinite(v))
                 continue;
-            const bool percent = bottom.contains(QLatin1Char('%'));
+            const bool percent = plan.percent;
             m_sheet.setNumber(m_row, column, percent ? v / 100 : v);
             m_sheet.setNumberFormat(m_row, column, format(percent ? kPercent : kMoney));
         }

@@ -83,10 +83,17 @@ private:
     int m_statusColumn = 3;
     int m_fabPercent = -1, m_loosePercent = -1, m_overallPercent = -1;
     int m_fabCost = -1, m_fabSell = -1, m_looseCost = -1, m_looseSell = -1;
-    std::vector<size_t> m_summed; // layout columns
-    int m_firstDataRow = 0;       // one-based
-    int m_lastDataRow = 0;        // one-based
-    int m_weekFirstRow = 0;       // one-based
+    struct ColumnPlan
+    {
+        bool status = false;   // the status column: its names, centred
+        bool dateOnly = false; // dates without their times
+        bool percent = false;  // numbers shown as percentages
+    };
+    std::vector<ColumnPlan> m_plans; // by layout column
+    std::vector<size_t> m_summed;    // layout columns
+    int m_firstDataRow = 0;          // one-based
+    int m_lastDataRow = 0;           // one-based
+    int m_weekFirstRow = 0;          // one-based
     bool m_weekOpen = false;
     double m_currentWeek = 0;
     QString m_grandTotal = QStringLiteral("=");

@@ -35,9 +35,9 @@ void appendRecord(QByteArray& stream, int id, const QByteArray& data)
     qsizetype pos = 0;
     do {
         const qsizetype n = std::min(kMaxRecordData, data.size() - pos);
-        ByteWriter header;
-        header.u16(quint16(pos == 0 ? id : rec::Continue)).u16(quint16(n));
-        stream.append(header.data());
+        const quint16 kind = quint16(pos == 0 ? id : rec::Continue);
+        const char header[4] = {char(kind & 0xFF), char(kind >> 8), char(n & 0xFF), char(n >> 8)};
+        stream.append(header, 4);
         stream.append(data.constData() + pos, n);
         pos += n;
     } while (pos < data.size());

@@ -105,6 +105,7 @@ void CellStyles::readFormat(const QByteArray& data)
     const quint16 index = r.u16();
     m_formats.append({index, readString(r)});
     m_formatsRead = m_formats.size();
+    m_formatIndex.clear();
 }
 
 void CellStyles::readPalette(const QByteArray& data)
@@ -156,7 +157,7 @@ quint16 CellStyles::withBold(quint16 xf)
         record = int(m_fonts.size() - 1);
     }
     const quint16 index = quint16(record < 4 ? record : record + 1);
-    return derive(xf, [index](QByteArray& d) {
+    return derive(xf, quint64(1) << 40 | index, [index](QByteArray& d) {
         putU16(d, 0, index);
         d[9] = char(quint8(d[9]) | 0x08);
     });
@@ -210,6 +211,16 @@ quint32 CellStyles::paletteColor(int index) const
 
 quint16 CellStyles::formatIndex(const QString& code)
 {
+    const auto known = m_formatIndex.constFind(code);
+    if (known != m_formatIndex.constEnd())
+        return known.value();
+    const quint16 index = findOrAddFormat(code);
+    m_formatIndex.insert(code, index);
+    return index;
+}
+
+quint16 CellStyles::findOrAddFormat(const QString& code)
+{
     for (const auto& [i, c] : m_formats) {
         if (c == code)
             return i;
@@ -225,7 +236,19 @@ quint16 CellStyles::formatIndex(const QString& code)
     return next;
 }
 
-quint16 CellStyles::derive(quint16 xf, const std::function<void(QByteArray&)>& change)
+quint16 CellStyles::derive(quint16 xf, quint64 kind, const std::function<void(QByteArray&)>& change)
+{
+    // Styles never change once added, so a change of one gives the same style every time.
+    const quint64 cacheKey = kind << 16 | validXf(xf);
+    const auto cached = m_derived.constFind(cacheKey);
+    if (cached != m_derived.constEnd())
+        return cached.value();
+    const quint16 result = deriveNew(xf, change);
+    m_derived.insert(cacheKey, result);
+    return result;
+}
+
+quint16 CellStyles::deriveNew(quint16 xf, const std::function<void(QByteArray&)>& change)
 {
     QByteArray d = m_xfs.value(validXf(xf));
     if (d.isEmpty())
@@ -252,7 +275,7 @@ quint16 CellStyles::derive(quint16 xf, const std::function<void(QByteArray&)>& c
 quint16 CellStyles::withFormat(quint16 xf, const QString& code)
 {
     const quint16 index = formatIndex(code);
-    return derive(xf, [index](QByteArray& d) {
+    return derive(xf, quint64(2) << 40 | index, [index](QByteArray& d) {
         putU16(d, 2, index);
         d[9] = char(quint8(d[9]) | 0x04);
     });
@@ -260,7 +283,7 @@ quint16 CellStyles::withFormat(quint16 xf, const QString& code)
 
 quint16 CellStyles::withAlignment(quint16 xf, HorizontalAlignment alignment)
 {
-    return derive(xf, [alignment](QByteArray& d) {
+    return derive(xf, quint64(3) << 40 | quint64(alignment), [alignment](QByteArray& d) {
         d[6] = char((quint8(d[6]) & ~0x07) | int(alignment));
         d[9] = char(quint8(d[9]) | 0x10);
     });
@@ -270,7 +293,7 @@ quint16 CellStyles::withFill(quint16 xf, int paletteIndex)
 {
     if (paletteIndex != kNoFill && (paletteIndex < 8 || paletteIndex > 63))
         throw XlsError(QStringLiteral("%1 is no colour of the workbook's palette.").arg(paletteIndex));
-    return derive(xf, [paletteIndex](QByteArray& d) {
+    return derive(xf, quint64(4) << 40 | quint64(paletteIndex), [paletteIndex](QByteArray& d) {
         quint32 fill = quint32(getU16(d, 14)) | quint32(getU16(d, 16)) << 16;
         fill = (fill & 0x03FFFFFF) | (paletteIndex == kNoFill ? 0u : 1u << 26);
         putU32(d, 14, fill);

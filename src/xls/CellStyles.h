@@ -65,7 +65,11 @@ public:
 
 private:
     quint16 formatIndex(const QString& code);
-    quint16 derive(quint16 xf, const std::function<void(QByteArray&)>& change);
+    quint16 findOrAddFormat(const QString& code);
+    // kind names the change and its argument: the same style changed the same way gives the
+    // same result, looked up rather than built again.
+    quint16 derive(quint16 xf, quint64 kind, const std::function<void(QByteArray&)>& change);
+    quint16 deriveNew(quint16 xf, const std::function<void(QByteArray&)>& change);
 
     // The font record behind a style's font index (index 4 is never used), -1 when none.
     int fontRecord(quint16 xf) const;
@@ -73,10 +77,12 @@ private:
     QList<QByteArray> m_xfs;
     QHash<QByteArray, quint16> m_xfIndex; // the first style of each kind, built when needed
     qsizetype m_xfIndexed = 0;
+    QHash<quint64, quint16> m_derived; // (kind, style) -> the changed style
     QList<QByteArray> m_fonts;
     QList<QPair<quint16, QString>> m_formats;
     qsizetype m_formatsRead = 0;
-    QList<quint32> m_palette; // empty: the default palette
+    QHash<QString, quint16> m_formatIndex; // codes already looked up
+    QList<quint32> m_palette;              // empty: the default palette
 };
 
 } // namespace jov::xls

@@ -113,7 +113,7 @@ CompoundFile CompoundFile::read(const QByteArray& fileBytes)
     return file;
 }
 
-QByteArray CompoundFile::write() const
+QByteArray CompoundFile::write(const std::function<void()>& written) const
 {
     initGsf();
     Unref<GsfOutput> sink{gsf_output_memory_new()};
@@ -128,6 +128,8 @@ QByteArray CompoundFile::write() const
         if (!gsf_output_close(GSF_OUTPUT(ole.p)))
             throw XlsError(QStringLiteral("The workbook's container cannot be written."));
     }
+    if (written)
+        written();
     const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p));
     // Closing the compound file closed the memory sink too; its bytes stay until it is freed.
     return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(gsf_output_size(sink.p)));

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace jov::xls {
 
 // The OLE2 compound file a 97-2003 workbook lives in: its streams and storages, read whole
@@ -23,7 +25,9 @@ struct CompoundFile
 
     // Throws XlsError when the bytes are no compound file.
     static CompoundFile read(const QByteArray& fileBytes);
-    QByteArray write() const;
+    // written runs once the container holds everything, before its bytes are copied out: a
+    // caller may let go of a large stream there.
+    QByteArray write(const std::function<void()>& written = {}) const;
 
     const CompoundEntry* find(const QString& name) const;
     CompoundEntry& stream(const QString& name);

@@ -757,8 +757,8 @@ CellValue textValue(const QString& t)
 class Evaluator
 {
 public:
-    Evaluator(int row, int col, const std::function<CellValue(int, int)>& cellValue)
-        : m_row(row), m_col(col), m_cell(cellValue)
+    Evaluator(int row, int col, const std::function<CellValue(int, int)>& cellValue, const RangeReader& range)
+        : m_row(row), m_col(col), m_cell(cellValue), m_range(range)
     {
     }
 
@@ -1031,15 +1031,27 @@ private:
                     m_unsupported = true; // too large to go through here: the saved result stays
                     return errorValue(0x24);
                 }
-                for (int r = o.r1; r <= o.r2; ++r) {
-                    for (int c = o.c1; c <= o.c2; ++c) {
-                        const CellValue v = m_cell(r, c);
-                        if (v.type == CellType::Error && index != 0)
-                            return v;
-                        if (v.type == CellType::Number)
-                            add(v.number);
+                std::optional<CellValue> error;
+                // Cells that do not exist are neither numbers nor errors: they are skipped.
+                auto visit = [&](const CellValue& v) {
+                    if (v.type == CellType::Error && index != 0) {
+                        error = v;
+                        return false;
+                    }
+                    if (v.type == CellType::Number)
+                        add(v.number);
+                    return true;
+                };
+                if (m_range) {
+                    m_range(o.r1, o.c1, o.r2, o.c2, visit);
+                } else {
+                    for (int r = o.r1; r <= o.r2 && !error; ++r) {
+                        for (int c = o.c1; c <= o.c2 && visit(m_cell(r, c)); ++c) {
+                        }
                     }
                 }
+                if (error)
+                    return *error;
                 continue;
             }
             const CellValue v = number(o);
@@ -1113,6 +1125,7 @@ private:
     int m_row;
     int m_col;
     const std::function<CellValue(int, int)>& m_cell;
+    const RangeReader& m_range;
     std::vector<Operand> m_stack;
     mutable bool m_unsupported = false;
 };
@@ -1120,10 +1133,11 @@ private:
 } // namespace
 
 std::optional<CellValue> evaluateFormula(const QByteArray& tokens, int row, int column,
-                                         const std::function<CellValue(int, int)>& cellValue)
+                                         const std::function<CellValue(int, int)>& cellValue,
+                                         const RangeReader& rangeValues)
 {
     try {
-        return Evaluator(row, column, cellValue).run(tokens);
+        return Evaluator(row, column, cellValue, rangeValues).run(tokens);
     } catch (const XlsError&) {
         return std::nullopt;
     }

@@ -22,9 +22,16 @@ QByteArray compileFormula(const QString& formula);
 QString decompileFormula(const QByteArray& tokens, int row, int column,
                          const std::function<QByteArray(int, int)>& sharedTokens = {});
 
+// Reads a range (rows r1..r2, columns c1..c2) in one walk: visit gets the value of every cell
+// there that exists, row by row, and returns false to stop.
+using RangeReader =
+    std::function<void(int r1, int c1, int r2, int c2, const std::function<bool(const CellValue&)>& visit)>;
+
 // Computes a formula's result from the sheet's cells; nullopt when the formula holds tokens
-// the evaluator does not know (its cached result then stays).
+// the evaluator does not know (its cached result then stays). Without a range reader, ranges
+// are read through cellValue one cell at a time.
 std::optional<CellValue> evaluateFormula(const QByteArray& tokens, int row, int column,
-                                         const std::function<CellValue(int, int)>& cellValue);
+                                         const std::function<CellValue(int, int)>& cellValue,
+                                         const RangeReader& rangeValues = {});
 
 } // namespace jov::xls

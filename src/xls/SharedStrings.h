@@ -18,6 +18,12 @@ public:
     const XlsString& at(int index) const { return m_strings.at(index); }
     // The number of the text, adding it when new; counts one use.
     quint32 use(const XlsString& s);
+    // One more use of the text at index, which use gave before.
+    quint32 useAgain(quint32 index)
+    {
+        ++m_uses;
+        return index;
+    }
     void resetUses() { m_uses = 0; }
 
     // The SST record with its CONTINUE records and the EXTSST record after it, for a stream

@@ -127,15 +127,19 @@ void Sheet::readRecords(const RecordList& records, const SharedStrings& sst)
             m_records.append(BiffRecord{place::Cells, {}});
         placedCells = true;
     };
+    // The cell a record gives is stored once the record (and those that belong to it) is read.
+    Cell pending;
+    int pendingRow = -1, pendingColumn = -1;
     auto newCell = [&](ByteReader& r) -> Cell& {
         const quint16 row = r.u16();
         const quint16 col = r.u16();
         if (col > kMaxColumn)
             damaged(m_name, QStringLiteral("a cell lies beyond column IV"));
-        Cell& c = m_cells[key(row, col)];
-        c = Cell();
-        c.xf = m_styles.validXf(r.u16());
-        return c;
+        pending = Cell();
+        pending.xf = m_styles.validXf(r.u16());
+        pendingRow = row;
+        pendingColumn = col;
+        return pending;
     };
 
     for (qsizetype i = 0; i < records.size(); ++i) {
@@ -213,13 +217,13 @@ void Sheet::readRecords(const RecordList& records, const SharedStrings& sst)
             if (first + count - 1 > kMaxColumn)
                 damaged(m_name, QStringLiteral("a cell lies beyond column IV"));
             for (qsizetype k = 0; k < count; ++k) {
-                Cell& c = m_cells[key(row, int(first + k))];
-                c = Cell();
+                Cell c;
                 c.xf = m_styles.validXf(d.u16());
                 if (rk) {
                     c.type = c.value.type = CellType::Number;
                     c.value.number = rkValue(d.u32());
                 }
+                put(row, int(first + k), c);
             }
             break;
         }
@@ -328,6 +332,10 @@ void Sheet::readRecords(const RecordList& records, const SharedStrings& sst)
             dropContinue = false;
             break;
         }
+        if (pendingRow >= 0) {
+            put(pendingRow, pendingColumn, pending);
+            pendingRow = -1;
+        }
     }
 
     // Sheets without some of the managed records get them at their usual places.
@@ -350,23 +358,36 @@ void Sheet::readRecords(const RecordList& records, const SharedStrings& sst)
         m_records.insert(indexOf(place::Dimensions), BiffRecord{place::ColumnInfos, {}});
 }
 
-const Cell* Sheet::cell(int row, int column) const
+std::map<quint32, Cell> Sheet::cells() const
+{
+    std::map<quint32, Cell> out;
+    const std::vector<CellStore::Row>& rows = m_cells.rows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (const CellStore::Slot& s : rows[r])
+            out.emplace_hint(out.end(), key(int(r), s.column), m_cells.cell(s));
+    }
+    return out;
+}
+
+std::optional<Cell> Sheet::cell(int row, int column) const
 {
     if (row < 0 || row > kMaxRow || column < 0 || column > kMaxColumn)
-        return nullptr;
-    const auto it = m_cells.find(key(row, column));
-    return it == m_cells.end() ? nullptr : &it->second;
+        return std::nullopt;
+    const CellStore::Slot* s = m_cells.find(row, column);
+    if (!s)
+        return std::nullopt;
+    return m_cells.cell(*s);
 }
 
 CellValue Sheet::value(int row, int column) const
 {
-    const Cell* c = cell(row, column);
-    return c ? c->value : CellValue();
+    const CellStore::Slot* s = m_cells.find(row, column);
+    return s ? m_cells.value(*s) : CellValue();
 }
 
 QString Sheet::formulaText(int row, int column) const
 {
-    const Cell* c = cell(row, column);
+    const std::optional<Cell> c = cell(row, column);
     if (!c || c->type != CellType::Formula)
         return QString();
     auto shared = [this](int r, int col) -> QByteArray {
@@ -384,25 +405,25 @@ QString Sheet::formulaText(int row, int column) const
 
 QString Sheet::formatCode(int row, int column) const
 {
-    const Cell* c = cell(row, column);
+    const CellStore::Slot* c = m_cells.find(row, column);
     return m_styles.formatCode(c ? c->xf : m_styles.validXf(15));
 }
 
 HorizontalAlignment Sheet::alignment(int row, int column) const
 {
-    const Cell* c = cell(row, column);
+    const CellStore::Slot* c = m_cells.find(row, column);
     return c ? m_styles.alignment(c->xf) : HorizontalAlignment::General;
 }
 
 int Sheet::fillColor(int row, int column) const
 {
-    const Cell* c = cell(row, column);
+    const CellStore::Slot* c = m_cells.find(row, column);
     return c ? m_styles.fillColor(c->xf) : CellStyles::kNoFill;
 }
 
 bool Sheet::isBold(int row, int column) const
 {
-    const Cell* c = cell(row, column);
+    const CellStore::Slot* c = m_cells.find(row, column);
     return c && m_styles.isBold(c->xf);
 }
 
@@ -417,115 +438,115 @@ std::optional<double> Sheet::columnWidth(int column) const
 
 int Sheet::lastRow() const
 {
-    return m_cells.empty() ? -1 : int(m_cells.rbegin()->first >> 8);
+    return m_cells.lastRow();
 }
 
 int Sheet::lastColumn() const
 {
     int last = -1;
-    for (const auto& [k, c] : m_cells)
-        last = std::max(last, int(k & 0xFF));
+    for (const CellStore::Row& cells : m_cells.rows()) {
+        if (!cells.empty())
+            last = std::max(last, int(cells.back().column));
+    }
     return last;
 }
 
-Cell& Sheet::cellForWrite(int row, int column)
+void Sheet::put(int row, int column, const Cell& c)
+{
+    CellStore::Slot& s = m_cells.at(row, column, c.xf);
+    s.xf = c.xf;
+    m_cells.put(s, c);
+}
+
+CellStore::Slot& Sheet::cellForWrite(int row, int column)
 {
     if (!m_worksheet)
         throw XlsError(QStringLiteral("Sheet \"%1\" is no worksheet.").arg(m_name));
     if (row < 0 || row > kMaxRow || column < 0 || column > kMaxColumn)
         throw XlsError(
             QStringLiteral("Row %1, column %2 lies outside a worksheet.").arg(row + 1).arg(column + 1));
-    const auto it = m_cells.find(key(row, column));
-    if (it != m_cells.end())
-        return it->second;
-    Cell& c = m_cells[key(row, column)];
+    if (const CellStore::Slot* found = m_cells.find(row, column))
+        return const_cast<CellStore::Slot&>(*found);
     // A new cell takes the style of its row or, failing that, of its column.
-    c.xf = m_styles.validXf(15);
-    const QByteArray rowData = m_rows.value(row);
-    if (rowData.size() >= 16 && (getU16(rowData, 12) & 0x0080)) {
-        c.xf = m_styles.validXf(getU16(rowData, 14) & 0x0FFF);
+    quint16 xf = m_styles.validXf(15);
+    const auto rowData = m_rows.constFind(row);
+    if (rowData != m_rows.constEnd() && rowData->size() >= 16 && (getU16(*rowData, 12) & 0x0080)) {
+        xf = m_styles.validXf(getU16(*rowData, 14) & 0x0FFF);
     } else {
         for (const ColumnInfo& info : m_columns) {
             if (info.first <= column && column <= info.last)
-                c.xf = m_styles.validXf(info.xf);
+                xf = m_styles.validXf(info.xf);
         }
     }
-    return c;
+    return m_cells.at(row, column, xf);
 }
 
 void Sheet::setText(int row, int column, const QString& text)
 {
-    Cell& c = cellForWrite(row, column);
-    const quint16 xf = c.xf;
-    c = Cell();
-    c.xf = xf;
+    CellStore::Slot& s = cellForWrite(row, column);
+    Cell c;
     c.type = c.value.type = CellType::Text;
     c.value.text.text = text.left(32767);
+    m_cells.put(s, c);
 }
 
 void Sheet::setNumber(int row, int column, double number)
 {
     if (!std::isfinite(number))
         throw XlsError(QStringLiteral("A cell cannot hold the number %1.").arg(number));
-    Cell& c = cellForWrite(row, column);
-    const quint16 xf = c.xf;
-    c = Cell();
-    c.xf = xf;
+    CellStore::Slot& s = cellForWrite(row, column);
+    Cell c;
     c.type = c.value.type = CellType::Number;
     c.value.number = number;
+    m_cells.put(s, c);
 }
 
 void Sheet::setBoolean(int row, int column, bool value)
 {
-    Cell& c = cellForWrite(row, column);
-    const quint16 xf = c.xf;
-    c = Cell();
-    c.xf = xf;
+    CellStore::Slot& s = cellForWrite(row, column);
+    Cell c;
     c.type = c.value.type = CellType::Boolean;
     c.value.boolean = value;
+    m_cells.put(s, c);
 }
 
 void Sheet::setFormula(int row, int column, const QString& formula)
 {
     const QByteArray tokens = compileFormula(formula);
-    Cell& c = cellForWrite(row, column);
-    const quint16 xf = c.xf;
-    c = Cell();
-    c.xf = xf;
+    CellStore::Slot& s = cellForWrite(row, column);
+    Cell c;
     c.type = CellType::Formula;
     c.tokens = tokens;
+    m_cells.put(s, c);
     recalculate(key(row, column));
 }
 
 void Sheet::clear(int row, int column)
 {
-    Cell& c = cellForWrite(row, column);
-    const quint16 xf = c.xf;
-    c = Cell();
-    c.xf = xf;
+    m_cells.put(cellForWrite(row, column), Cell());
 }
 
 void Sheet::setNumberFormat(int row, int column, const QString& code)
 {
-    Cell& c = cellForWrite(row, column);
+    CellStore::Slot& c = cellForWrite(row, column);
     c.xf = m_styles.withFormat(c.xf, code);
 }
 
 void Sheet::setAlignment(int row, int column, HorizontalAlignment alignment)
 {
-    Cell& c = cellForWrite(row, column);
+    CellStore::Slot& c = cellForWrite(row, column);
     c.xf = m_styles.withAlignment(c.xf, alignment);
 }
 
 void Sheet::setFillColor(int row, int column, int paletteIndex)
 {
-    Cell& c = cellForWrite(row, column);
+    CellStore::Slot& c = cellForWrite(row, column);
     c.xf = m_styles.withFill(c.xf, paletteIndex);
 }
 
 void Sheet::setBold(int row, int column)
 {
-    Cell& c = cellForWrite(row, column);
+    CellStore::Slot& c = cellForWrite(row, column);
     c.xf = m_styles.withBold(c.xf);
 }
 
@@ -600,7 +621,8 @@ void Sheet::recalculate(std::optional<quint32> only)
     bool tooDeep = false;
     bool changed = false;
     std::function<CellValue(int, int)> valueOf;
-    auto evaluate = [&](quint32 k, Cell& c) {
+    RangeReader rangeOf;
+    auto evaluate = [&](quint32 k, CellStore::FormulaData& c) {
         state[k] = Busy;
         QByteArray tokens = c.tokens;
         int baseRow = int(k >> 8), baseCol = int(k & 0xFF);
@@ -611,22 +633,27 @@ void Sheet::recalculate(std::optional<quint32> only)
                 tokens = it->data.mid(10, getU16(it->data, 8));
         }
         if (!tokens.isEmpty()) {
-            if (const std::optional<CellValue> v = evaluateFormula(tokens, baseRow, baseCol, valueOf)) {
-                const CellValue& old = c.value;
+            if (const std::optional<CellValue> v =
+                    evaluateFormula(tokens, baseRow, baseCol, valueOf, rangeOf)) {
+                const CellValue& old = c.result;
                 changed = changed || v->type != old.type || v->number != old.number || v->text != old.text ||
                           v->boolean != old.boolean || v->error != old.error;
-                c.value = *v;
+                c.result = *v;
             }
         }
         state[k] = Done;
     };
     valueOf = [&](int row, int column) -> CellValue {
-        const auto it = m_cells.find(key(row, column));
-        if (it == m_cells.end())
+        const CellStore::Slot* slot = m_cells.find(row, column);
+        if (!slot)
             return CellValue();
-        if (it->second.type == CellType::Formula) {
+        if (CellType(slot->type) != CellType::Formula)
+            return m_cells.value(*slot);
+        const quint32 k = key(row, column);
+        CellStore::FormulaData& f = m_cells.formula(*slot);
+        {
             // Writing one formula reads the results the others have.
-            const State s = only && it->first != *only ? Done : state.value(it->first, Pending);
+            const State s = only && k != *only ? Done : state.value(k, Pending);
             if (s == Busy) { // a circular reference
                 CellValue v;
                 v.type = CellType::Error;
@@ -637,22 +664,52 @@ void Sheet::recalculate(std::optional<quint32> only)
                 tooDeep = true;
             if (s == Pending && depth < kMaxDepth) {
                 ++depth;
-                evaluate(it->first, it->second);
+                evaluate(k, f);
                 --depth;
             }
         }
-        return it->second.value;
+        return f.result;
+    };
+    // A range is read row by row, from its first column on, over the cells there are.
+    rangeOf = [&](int r1, int c1, int r2, int c2, const std::function<bool(const CellValue&)>& visit) {
+        const std::vector<CellStore::Row>& rows = m_cells.rows();
+        CellValue number; // numbers, most cells of a range, share one value
+        number.type = CellType::Number;
+        for (int r = std::max(r1, 0); r <= r2 && size_t(r) < rows.size(); ++r) {
+            const CellStore::Row& cells = rows[size_t(r)];
+            auto it = std::lower_bound(cells.begin(), cells.end(), c1,
+                                       [](const CellStore::Slot& s, int c) { return s.column < c; });
+            for (; it != cells.end() && it->column <= c2; ++it) {
+                const int column = it->column;
+                const CellType type = CellType(it->type);
+                bool more;
+                if (type == CellType::Number) {
+                    number.number = it->number;
+                    more = visit(number);
+                } else {
+                    // A formula may need computing first; nothing here adds cells, so the row stays.
+                    more = visit(type == CellType::Formula ? valueOf(r, column) : m_cells.value(*it));
+                }
+                if (!more)
+                    return;
+            }
+        }
     };
     for (int pass = 0; pass < 200; ++pass) {
         state.clear();
         tooDeep = false;
         changed = false;
         if (only) {
-            evaluate(*only, m_cells[*only]);
+            if (const CellStore::Slot* slot = m_cells.find(int(*only >> 8), int(*only & 0xFF)))
+                evaluate(*only, m_cells.formula(*slot));
         } else {
-            for (auto& [k, c] : m_cells) {
-                if (c.type == CellType::Formula && state.value(k, Pending) == Pending)
-                    evaluate(k, c);
+            const std::vector<CellStore::Row>& rows = m_cells.rows();
+            for (size_t r = 0; r < rows.size(); ++r) {
+                for (const CellStore::Slot& slot : rows[r]) {
+                    const quint32 k = key(int(r), slot.column);
+                    if (CellType(slot.type) == CellType::Formula && state.value(k, Pending) == Pending)
+                        evaluate(k, m_cells.formula(slot));
+                }
             }
         }
         if (!tooDeep || !changed)
@@ -689,9 +746,11 @@ QByteArray Sheet::serialize(SharedStrings& sst) const
                 w.u32(0).u32(0).u16(0).u16(0).u16(0);
             } else {
                 int firstCol = kMaxColumn;
-                for (const auto& [k, c] : m_cells)
-                    firstCol = std::min(firstCol, int(k & 0xFF));
-                w.u32(m_cells.begin()->first >> 8).u32(quint32(lastRow() + 1));
+                for (const CellStore::Row& cells : m_cells.rows()) {
+                    if (!cells.empty())
+                        firstCol = std::min(firstCol, int(cells.front().column));
+                }
+                w.u32(quint32(m_cells.firstRow())).u32(quint32(lastRow() + 1));
                 w.u16(quint16(firstCol)).u16(quint16(lastCol + 1)).u16(0);
             }
             appendRecord(out, rec::Dimensions, w.data());
@@ -710,15 +769,21 @@ QByteArray Sheet::serialize(SharedStrings& sst) const
 
 void Sheet::writeCells(QByteArray& out, SharedStrings& sst) const
 {
+    const std::vector<CellStore::Row>& cellRows = m_cells.rows();
+    auto cellsOf = [&cellRows](int row) -> const CellStore::Row* {
+        return size_t(row) < cellRows.size() ? &cellRows[size_t(row)] : nullptr;
+    };
     QList<int> rows = m_rows.keys();
-    for (const auto& [k, c] : m_cells) {
-        if (rows.isEmpty() || rows.last() != int(k >> 8))
-            rows.append(int(k >> 8));
+    for (size_t r = 0; r < cellRows.size(); ++r) {
+        if (!cellRows[r].empty())
+            rows.append(int(r));
     }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
 
+    out.reserve(out.size() + m_cells.count() * 18 + rows.size() * 20);
     QSet<quint32> sharedWritten;
+    std::vector<qint64> sstIndex(size_t(m_cells.textCount()), -1);
     // Rows go in blocks of 32: their ROW records, then their cells.
     for (qsizetype start = 0; start < rows.size();) {
         const int block = rows[start] / 32;
@@ -733,68 +798,88 @@ void Sheet::writeCells(QByteArray& out, SharedStrings& sst) const
                 w.u16(quint16(row)).u16(0).u16(0).u16(0x00FF).u16(0).u16(0).u16(0x0100).u16(15);
                 data = w.data();
             }
-            const auto first = m_cells.lower_bound(key(row, 0));
-            const auto last = m_cells.upper_bound(key(row, kMaxColumn));
-            if (first != last) {
-                putU16(data, 2, quint16(first->first & 0xFF));
-                putU16(data, 4, quint16((std::prev(last)->first & 0xFF) + 1));
+            const CellStore::Row* cells = cellsOf(row);
+            if (cells && !cells->empty()) {
+                putU16(data, 2, quint16(cells->front().column));
+                putU16(data, 4, quint16(cells->back().column + 1));
             }
             appendRecord(out, rec::Row, data);
         }
-        for (auto it = m_cells.lower_bound(key(rows[start], 0));
-             it != m_cells.end() && int(it->first >> 8) / 32 == block; ++it) {
-            const Cell& c = it->second;
-            ByteWriter w;
-            w.u16(quint16(it->first >> 8)).u16(quint16(it->first & 0xFF)).u16(c.xf);
-            switch (c.type) {
-            case CellType::Blank:
-                appendRecord(out, rec::Blank, w.data());
-                break;
-            case CellType::Number:
-                w.f64(c.value.number);
-                appendRecord(out, rec::Number, w.data());
-                break;
-            case CellType::Text:
-                w.u32(sst.use(c.value.text));
-                appendRecord(out, rec::LabelSst, w.data());
-                break;
-            case CellType::Boolean:
-            case CellType::Error:
-                w.u8(c.type == CellType::Boolean ? quint8(c.value.boolean) : c.value.error);
-                w.u8(c.type == CellType::Error ? 1 : 0);
-                appendRecord(out, rec::BoolErr, w.data());
-                break;
-            case CellType::Formula: {
-                const CellValue& v = c.value;
-                if (v.type == CellType::Number) {
-                    w.f64(v.number);
-                } else {
-                    const quint8 kind = v.type == CellType::Text      ? (v.text.text.isEmpty() ? 3 : 0)
-                                        : v.type == CellType::Boolean ? 1
-                                        : v.type == CellType::Error   ? 2
-                                                                      : 3;
-                    const quint8 detail = v.type == CellType::Boolean ? quint8(v.boolean)
-                                          : v.type == CellType::Error ? v.error
-                                                                      : 0;
-                    w.u8(kind).u8(0).u8(detail).u8(0).u16(0).u16(0xFFFF);
-                }
-                w.u16(c.formulaOptions)
-                    .u32(0)
-                    .u16(quint16(c.tokens.size()))
-                    .bytes(c.tokens)
-                    .bytes(c.tokenExtra);
-                appendRecord(out, rec::Formula, w.data());
-                if (const std::optional<quint32> anchor = sharedAnchor(c.tokens)) {
-                    const auto shared = m_sharedFormulas.constFind(*anchor);
-                    if (shared != m_sharedFormulas.constEnd() && !sharedWritten.contains(*anchor)) {
-                        appendRecord(out, shared->id, shared->data);
-                        sharedWritten.insert(*anchor);
+        for (qsizetype i = start; i < end; ++i) {
+            const CellStore::Row* cells = cellsOf(rows[i]);
+            if (!cells)
+                continue;
+            for (const CellStore::Slot& slot : *cells) {
+                const CellType type = CellType(slot.type);
+                // Plain numbers and blanks, most of a large sheet, go straight into the stream.
+                if (type == CellType::Blank || type == CellType::Number) {
+                    char record[18];
+                    const quint16 id = type == CellType::Blank ? rec::Blank : rec::Number;
+                    const quint16 size = type == CellType::Blank ? 6 : 14;
+                    const quint16 head[5] = {id, size, quint16(rows[i]), slot.column, slot.xf};
+                    for (int k = 0; k < 5; ++k) {
+                        record[2 * k] = char(head[k] & 0xFF);
+                        record[2 * k + 1] = char(head[k] >> 8);
                     }
+                    if (type == CellType::Number) {
+                        quint64 bits;
+                        std::memcpy(&bits, &slot.number, 8);
+                        for (int k = 0; k < 8; ++k)
+                            record[10 + k] = char(bits >> (8 * k) & 0xFF);
+                    }
+                    out.append(record, 4 + size);
+                    continue;
                 }
-                if (v.type == CellType::Text && !v.text.text.isEmpty())
-                    appendStringRecord(out, v.text.text);
-                break;
-            }
+                ByteWriter w;
+                w.u16(quint16(rows[i])).u16(slot.column).u16(slot.xf);
+                switch (type) {
+                case CellType::Blank:
+                case CellType::Number:
+                    break;
+                case CellType::Text:
+                    // Each text of the sheet is looked up in the workbook's list once.
+                    if (sstIndex[slot.ref] < 0)
+                        sstIndex[slot.ref] = sst.use(m_cells.text(slot));
+                    else
+                        sst.useAgain(quint32(sstIndex[slot.ref]));
+                    w.u32(quint32(sstIndex[slot.ref]));
+                    appendRecord(out, rec::LabelSst, w.data());
+                    break;
+                case CellType::Boolean:
+                case CellType::Error:
+                    w.u8(type == CellType::Boolean ? quint8(slot.number != 0) : quint8(slot.ref));
+                    w.u8(type == CellType::Error ? 1 : 0);
+                    appendRecord(out, rec::BoolErr, w.data());
+                    break;
+                case CellType::Formula: {
+                    const CellStore::FormulaData& c = m_cells.formula(slot);
+                    const CellValue& v = c.result;
+                    if (v.type == CellType::Number) {
+                        w.f64(v.number);
+                    } else {
+                        const quint8 kind = v.type == CellType::Text      ? (v.text.text.isEmpty() ? 3 : 0)
+                                            : v.type == CellType::Boolean ? 1
+                                            : v.type == CellType::Error   ? 2
+                                                                          : 3;
+                        const quint8 detail = v.type == CellType::Boolean ? quint8(v.boolean)
+                                              : v.type == CellType::Error ? v.error
+                                                                          : 0;
+                        w.u8(kind).u8(0).u8(detail).u8(0).u16(0).u16(0xFFFF);
+                    }
+                    w.u16(c.options).u32(0).u16(quint16(c.tokens.size())).bytes(c.tokens).bytes(c.tokenExtra);
+                    appendRecord(out, rec::Formula, w.data());
+                    if (const std::optional<quint32> anchor = sharedAnchor(c.tokens)) {
+                        const auto shared = m_sharedFormulas.constFind(*anchor);
+                        if (shared != m_sharedFormulas.constEnd() && !sharedWritten.contains(*anchor)) {
+                            appendRecord(out, shared->id, shared->data);
+                            sharedWritten.insert(*anchor);
+                        }
+                    }
+                    if (v.type == CellType::Text && !v.text.text.isEmpty())
+                        appendStringRecord(out, v.text.text);
+                    break;
+                }
+                }
             }
         }
         start = end;

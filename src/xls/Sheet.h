@@ -2,6 +2,7 @@
 
 #include "xls/BiffRecord.h"
 #include "xls/Cell.h"
+#include "xls/CellStore.h"
 #include "xls/CellStyles.h"
 
 #include <QHash>
@@ -32,10 +33,10 @@ public:
     quint8 state() const { return m_state; }
     quint8 type() const { return m_type; }
 
-    // Cells in row order, then column order; the key is row * 256 + column.
-    const std::map<quint32, Cell>& cells() const { return m_cells; }
-    // nullptr when the cell does not exist.
-    const Cell* cell(int row, int column) const;
+    // A copy of the cells in row order, then column order; the key is row * 256 + column.
+    std::map<quint32, Cell> cells() const;
+    // nullopt when the cell does not exist.
+    std::optional<Cell> cell(int row, int column) const;
     // What a cell holds, a formula's cached result; Blank for a missing cell.
     CellValue value(int row, int column) const;
     // The formula as text with "=" before it; empty for other cells.
@@ -88,7 +89,9 @@ private:
         quint16 first, last, width, xf, flags;
     };
 
-    Cell& cellForWrite(int row, int column);
+    CellStore::Slot& cellForWrite(int row, int column);
+    // Replaces what a cell holds, keeping its style.
+    void put(int row, int column, const Cell& c);
     // All formulas, or the one in that cell (with the formulas it reads).
     void recalculate(std::optional<quint32> only);
     void readRecords(const RecordList& records, const SharedStrings& sst);
@@ -104,7 +107,7 @@ private:
     bool m_worksheet = true;
     CellStyles& m_styles;
     RecordList m_records; // with the places of columns, dimensions and cells
-    std::map<quint32, Cell> m_cells;
+    CellStore m_cells;
     QMap<int, QByteArray> m_rows; // ROW record data by row
     QList<ColumnInfo> m_columns;
     QMap<quint32, BiffRecord> m_sharedFormulas; // SHRFMLA, ARRAY, TABLE by first cell

@@ -361,9 +361,16 @@ QByteArray Workbook::writeStream()
             break;
         }
     }
+    // The sheets go after the globals; each is let go once copied, so a large workbook is not
+    // held twice over.
+    qsizetype total = out.size();
+    for (const QByteArray& body : bodies)
+        total += body.size();
+    out.reserve(std::max(total, kMinStreamSize));
     for (qsizetype k = 0; k < bodies.size(); ++k) {
         putU32(out, positions[k], quint32(out.size()));
         out.append(bodies[k]);
+        bodies[k] = QByteArray();
     }
     if (out.size() < kMinStreamSize)
         out.append(QByteArray(kMinStreamSize - out.size(), '\0'));
@@ -376,8 +383,10 @@ QByteArray Workbook::toBytes()
         if (s->isWorksheet())
             s->recalculate();
     }
-    m_file.stream(QStringLiteral("Workbook")).data = writeStream();
-    return m_file.write();
+    CompoundEntry& stream = m_file.stream(QStringLiteral("Workbook"));
+    stream.data = writeStream();
+    // The stream is made again on every save: it is not kept beside the file's bytes.
+    return m_file.write([&stream] { stream.data = QByteArray(); });
 }
 
 void Workbook::save(const QString& path)

@@ -140,3 +140,33 @@ TEST(XlsFormula, ChainedAndCircularFormulasComputeOnSave)
     EXPECT_EQ(reread->sheet(0).value(9, 1).text.text, QString(10000, u'ß'));
     EXPECT_EQ(reread->sheet(0).value(19, 0).number, 1005);
 }
+
+// Ranges read the cells there are, whatever order they were written in; formulas inside a range
+// are computed before they are summed, and an error there spoils SUM but not COUNT.
+TEST(XlsFormula, RangesReadTheCellsThereInAnyWritingOrder)
+{
+    const auto book = Workbook::create();
+    Sheet& s = book->sheet(0);
+    s.setFormula(9, 0, QStringLiteral("=SUM(B1:D3)"));
+    s.setFormula(9, 1, QStringLiteral("=COUNT(B1:D5)"));
+    s.setFormula(9, 2, QStringLiteral("=SUM(B1:D3,E2)"));
+    s.setFormula(9, 3, QStringLiteral("=SUM(B1:D5)"));
+    s.setFormula(9, 4, QStringLiteral("=MAX(F1:F9)+SUM(A20:IV30)"));
+    s.setNumber(2, 3, 4); // row 3 right to left
+    s.setText(2, 2, QStringLiteral("7"));
+    s.setNumber(2, 1, 2);
+    s.setFormula(0, 2, QStringLiteral("=B3*10"));
+    s.setNumber(0, 1, 1);
+    s.setNumber(1, 4, 100);  // E2: beside the range, only named on its own
+    s.setNumber(1, 0, 1000); // A2: left of it
+    s.setFormula(4, 2, QStringLiteral("=1/0"));
+    for (const bool saved : {false, true}) {
+        const auto reread = Workbook::fromBytes(book->toBytes());
+        const Sheet& r = saved ? reread->sheet(0) : s;
+        EXPECT_EQ(shown(r.value(9, 0)), QStringLiteral("27")) << saved;
+        EXPECT_EQ(shown(r.value(9, 1)), QStringLiteral("4")) << saved;
+        EXPECT_EQ(shown(r.value(9, 2)), QStringLiteral("127")) << saved;
+        EXPECT_EQ(shown(r.value(9, 3)), QStringLiteral("#DIV/0!")) << saved;
+        EXPECT_EQ(shown(r.value(9, 4)), QStringLiteral("0")) << saved;
+    }
+}

@@ -45,8 +45,8 @@ void expectCells(Sheet& sheet, std::initializer_list<Expected> cases)
     for (const Expected& e : cases) {
         int row = 0, col = 0;
         ASSERT_TRUE(parseCellName(QString::fromLatin1(e.cell), &row, &col));
-        const Cell* c = sheet.cell(row, col);
-        ASSERT_NE(c, nullptr) << e.cell;
+        const std::optional<Cell> c = sheet.cell(row, col);
+        ASSERT_TRUE(c.has_value()) << e.cell;
         EXPECT_EQ(int(c->type), int(e.type)) << e.cell;
         EXPECT_EQ(shown(c->value), QString::fromUtf8(e.value)) << e.cell;
         EXPECT_EQ(sheet.formulaText(row, col), QString::fromLatin1(e.formula)) << e.cell;

@@ -88,7 +88,7 @@ TEST(XlsRecords, ReadsTheRecordFormsOfOtherWriters)
         EXPECT_EQ(s.value(0, 1).number, 123.45) << when;
         EXPECT_EQ(s.value(1, 0).number, 7) << when;
         EXPECT_EQ(s.value(1, 1).number, -2) << when;
-        ASSERT_NE(s.cell(2, 3), nullptr) << when;
+        ASSERT_TRUE(s.cell(2, 3).has_value()) << when;
         EXPECT_EQ(s.cell(2, 3)->type, CellType::Blank) << when;
         EXPECT_EQ(s.value(3, 0).text.text, longText) << when;
         EXPECT_EQ(s.formulaText(5, 4), QStringLiteral("=E5+1")) << when;
