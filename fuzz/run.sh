@@ -20,11 +20,16 @@ ninja -C "$BUILD" -j "${JOV_FUZZ_JOBS:-2}" $(printf 'fuzz_%s ' "${TARGETS[@]}") 
 [ "$SECONDS_PER_TARGET" -gt 0 ] || exit 0
 
 export QT_QPA_PLATFORM=offscreen
+# libgsf's own leaks on damaged containers are suppressed; glib has no frame pointers, so the
+# workbook target unwinds allocations slowly for the suppression to see libgsf's frames.
+export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan.supp"
 failed=()
 for t in "${TARGETS[@]}"; do
   mkdir -p "$BUILD/corpus/$t" "$BUILD/findings/$t"
   echo "== $t: ${SECONDS_PER_TARGET}s"
-  if ! "$BUILD/fuzz/fuzz_$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=4096 \
+  unwind=""
+  [ "$t" = xls_workbook ] && unwind="fast_unwind_on_malloc=0"
+  if ! ASAN_OPTIONS="$unwind" "$BUILD/fuzz/fuzz_$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=4096 \
       -max_len=65536 -print_final_stats=1 -artifact_prefix="$BUILD/findings/$t/" \
       "$BUILD/corpus/$t" "$ROOT/fuzz/corpus/$t" 2>"$BUILD/findings/$t/log.txt"; then
     failed+=("$t")
