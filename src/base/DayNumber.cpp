@@ -36,6 +36,13 @@ void civilFromDays(qint64 z, qint64* y, unsigned* m, unsigned* d)
 // 1899-12-30 counted from 1970-01-01.
 constexpr qint64 kEpochFromUnix = -25569;
 
+// Day numbers from files and servers can be any double. Beyond about 27,000 years either way
+// (or not finite) a value is no date: converting it would overflow the day arithmetic.
+bool isDay(double dayNumber)
+{
+    return std::isfinite(dayNumber) && std::fabs(dayNumber) <= 1e7;
+}
+
 // Whole day and second of the day, the second rounded to the nearest.
 void split(double dayNumber, qint64* day, int* second)
 {
@@ -76,11 +83,15 @@ double fromDateTime(const QDateTime& dt)
 
 QDate toDate(double dayNumber)
 {
+    if (!isDay(dayNumber))
+        return QDate();
     return kEpoch.addDays(static_cast<qint64>(std::floor(dayNumber)));
 }
 
 QDateTime toDateTime(double dayNumber)
 {
+    if (!isDay(dayNumber))
+        return QDateTime();
     qint64 day;
     int second;
     split(dayNumber, &day, &second);
@@ -98,6 +109,8 @@ QDateTime toDateTime(double dayNumber)
 QString toStorageText(double dayNumber)
 {
     // Straight from the day number: a local QDateTime in a skipped hour would give no text.
+    if (!isDay(dayNumber))
+        return QString();
     qint64 day;
     int second;
     split(dayNumber, &day, &second);

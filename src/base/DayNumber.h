@@ -18,8 +18,10 @@ inline const QDate kEpoch{1899, 12, 30};
 
 double fromDate(const QDate& d);
 double fromDateTime(const QDateTime& dt); // uses dt.date() and dt.time() as wall time
-QDate toDate(double dayNumber);           // whole-day part (floor)
-QDateTime toDateTime(double dayNumber);   // rounded to the nearest second; Qt::LocalTime
+// A value that is no date (not finite, or tens of thousands of years away) gives a null
+// date, date-time or text.
+QDate toDate(double dayNumber);         // whole-day part (floor)
+QDateTime toDateTime(double dayNumber); // rounded to the nearest second; Qt::LocalTime
 inline double wholeDay(double dayNumber)
 {
     return std::floor(dayNumber);

@@ -14,6 +14,8 @@ namespace {
 
 // A part larger than this is refused rather than unpacked into memory.
 constexpr zip_uint64_t kMaxPartSize = 256u * 1024u * 1024u;
+// The rows a sheet of this format can hold.
+constexpr int kMaxRows = 1048576;
 
 class ZipArchive
 {
@@ -153,9 +155,11 @@ bool XlsxSheet::cellReference(QStringView reference, int& row, int& column)
     int col = 0;
     while (i < reference.size() && reference[i].isLetter() && reference[i].unicode() < 128) {
         col = col * 26 + (reference[i].toUpper().unicode() - 'A' + 1);
+        if (col > 16384) // beyond "XFD", and before the sum can overflow
+            return false;
         ++i;
     }
-    if (i == 0 || i == reference.size() || col > 16384)
+    if (i == 0 || i == reference.size())
         return false;
     bool ok = false;
     const int r = reference.mid(i).toInt(&ok);
@@ -186,9 +190,12 @@ bool XlsxSheet::parseNextRow()
         if (!m_reader.isStartElement() || m_reader.name() != QLatin1String("row"))
             continue;
         bool ok = false;
-        int row = m_reader.attributes().value(QLatin1String("r")).toInt(&ok) - 1;
-        if (!ok || row <= m_lastRow)
+        const int number = m_reader.attributes().value(QLatin1String("r")).toInt(&ok);
+        int row = ok && number > 0 ? number - 1 : m_lastRow + 1;
+        if (row <= m_lastRow)
             row = m_lastRow + 1;
+        if (row >= kMaxRows)
+            throw XlsError(QStringLiteral("%1: a row lies beyond the last row of a sheet.").arg(m_sheetPath));
         std::map<int, QString>& cells = m_rows[row];
         int column = -1;
         while (m_reader.readNextStartElement()) {

@@ -1,4 +1,7 @@
 #include "base/DayNumber.h"
+#include "base/TextConversion.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -51,4 +54,18 @@ TEST(DayNumber, WallTimeInTheSkippedHourSurvives)
     EXPECT_EQ(dt.date(), QDate(2024, 3, 10));
     EXPECT_EQ(dt.time(), QTime(2, 30));
     EXPECT_EQ(days::fromDateTime(dt), d);
+}
+
+// Day numbers arrive from files and servers as any double (found by fuzzing: the day arithmetic
+// overflowed on huge values).
+TEST(DayNumber, ValuesThatAreNoDateGiveNullResults)
+{
+    for (double d : {1e300, -1e300, std::nan(""), HUGE_VAL, -HUGE_VAL, 1.0e7 + 1}) {
+        EXPECT_FALSE(days::toDate(d).isValid()) << d;
+        EXPECT_FALSE(days::toDateTime(d).isValid()) << d;
+        EXPECT_TRUE(days::toStorageText(d).isEmpty()) << d;
+        EXPECT_EQ(convert::dateKey(d), 0) << d;
+    }
+    EXPECT_EQ(days::toStorageText(2958465.5), QStringLiteral("9999-12-31 12:00:00"));
+    EXPECT_EQ(days::toDate(-1e7), QDate(1899, 12, 30).addDays(-10000000));
 }

@@ -140,3 +140,24 @@ TEST(SheetText, CellReferences)
     EXPECT_FALSE(XlsxSheet::cellReference(u"12", row, column));
     EXPECT_FALSE(XlsxSheet::cellReference(u"A0", row, column));
 }
+
+// Found by fuzzing: long column letters and extreme row numbers overflowed the reader's
+// integers. Letters beyond "XFD" are no reference; a row beyond the format's last is damage.
+TEST(SheetText, ExtremeReferencesAndRowNumbers)
+{
+    int row = -1, column = -1;
+    EXPECT_TRUE(XlsxSheet::cellReference(u"XFD1048576", row, column));
+    EXPECT_EQ(std::pair(row, column), std::pair(1048575, 16383));
+    EXPECT_FALSE(XlsxSheet::cellReference(u"XFE1", row, column));
+    EXPECT_FALSE(XlsxSheet::cellReference(u"ZZZZZZZZZZZZZZZZ1", row, column));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.xlsx"));
+    writeXlsx(path, R"(<?xml version="1.0"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="-2147483648"><c r="ZZZZZZZZZZZZZZZZ1"><v>1</v></c></row>
+<row r="2147483647"><c><v>2</v></c></row><row><c><v>3</v></c></row></sheetData></worksheet>)");
+    const auto sheet = SheetText::openFirstSheet(path);
+    EXPECT_EQ(sheet->text(0, 0), QStringLiteral("1"));
+    EXPECT_THROW(sheet->text(1, 0), XlsError);
+}
