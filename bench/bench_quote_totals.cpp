@@ -197,39 +197,17 @@ int main(int argc, char** argv)
     if (args.size() == 3 && args[1] == QLatin1String("--measure"))
         return measure(args[2]);
 
-    int quotes = 100000;
-    int runs = 3;
-    QString file;
-    QString programFolder = QDir(app.applicationDirPath()).filePath(QStringLiteral("../program"));
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--quotes") && i + 1 < args.size())
-            quotes = args[++i].toInt();
-        else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
-            runs = std::max(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--program-folder") && i + 1 < args.size())
-            programFolder = args[++i];
-        else
-            file = args[i];
-    }
-
+    bench::FileBenchOptions o = bench::readFileBenchOptions(args, app.applicationDirPath(), 3);
     QTemporaryDir temp;
-    if (file.isEmpty())
-        file = temp.filePath(QStringLiteral("JOV.mdb"));
-    if (!QFileInfo::exists(file)) {
+    if (o.file.isEmpty())
+        o.file = temp.filePath(QStringLiteral("JOV.mdb"));
+    if (!QFileInfo::exists(o.file)) {
         QElapsedTimer made;
         made.start();
-        if (!makeFile(programFolder, file, quotes))
+        if (!makeFile(o.programFolder, o.file, o.quotes))
             return 1;
-        std::printf("made %s with %d quotes in %lld ms\n", qPrintable(file), quotes,
+        std::printf("made %s with %d quotes in %lld ms\n", qPrintable(o.file), o.quotes,
                     static_cast<long long>(made.elapsed()));
     }
-    for (int r = 0; r < runs; ++r) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(app.applicationFilePath(), {QStringLiteral("--measure"), file});
-        child.waitForFinished(-1);
-        if (child.exitCode() != 0)
-            return child.exitCode();
-    }
-    return 0;
+    return bench::measureInChildren(app.applicationFilePath(), {o.file}, o.runs);
 }

@@ -97,42 +97,12 @@ int main(int argc, char** argv)
     if (args.size() == 4 && args[1] == QLatin1String("--measure"))
         return measure(args[2], args[3]);
 
-    int quotes = 100000;
-    int runs = 1;
-    QString file;
-    QString programFolder = QDir(app.applicationDirPath()).filePath(QStringLiteral("../program"));
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--quotes") && i + 1 < args.size())
-            quotes = args[++i].toInt();
-        else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
-            runs = std::max(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--program-folder") && i + 1 < args.size())
-            programFolder = args[++i];
-        else
-            file = args[i];
-    }
-
+    bench::FileBenchOptions o = bench::readFileBenchOptions(args, app.applicationDirPath(), 1);
     QTemporaryDir temp;
-    if (file.isEmpty())
-        file = temp.filePath(QStringLiteral("JOV.mdb"));
-    if (!QFileInfo::exists(file)) {
-        const QString demo = QDir(programFolder).filePath(QStringLiteral("jovdemo"));
-        const int rc = QProcess::execute(demo, {QStringLiteral("--program-folder"), programFolder,
-                                                QStringLiteral("--bench-file"), file,
-                                                QStringLiteral("--quotes"), QString::number(quotes)});
-        if (rc != 0 || !QFileInfo::exists(file)) {
-            std::fprintf(stderr, "cannot make %s with %s\n", qPrintable(file), qPrintable(demo));
-            return 1;
-        }
-    }
-    for (int r = 0; r < runs; ++r) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(app.applicationFilePath(),
-                    {QStringLiteral("--measure"), file, temp.filePath(QStringLiteral("report.pdf"))});
-        child.waitForFinished(-1);
-        if (child.exitCode() != 0)
-            return child.exitCode();
-    }
-    return 0;
+    if (o.file.isEmpty())
+        o.file = temp.filePath(QStringLiteral("JOV.mdb"));
+    if (!bench::ensureDemoFile(o))
+        return 1;
+    return bench::measureInChildren(app.applicationFilePath(),
+                                    {o.file, temp.filePath(QStringLiteral("report.pdf"))}, o.runs);
 }

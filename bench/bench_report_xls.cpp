@@ -107,39 +107,17 @@ int main(int argc, char** argv)
     if (args.size() == 4 && args[1] == QLatin1String("--measure"))
         return measure(args[2], args[3]);
 
-    int quotes = 100000;
-    int runs = 1;
-    QString file;
-    QString programFolder = QDir(app.applicationDirPath()).filePath(QStringLiteral("../program"));
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--quotes") && i + 1 < args.size())
-            quotes = args[++i].toInt();
-        else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
-            runs = std::max(1, args[++i].toInt());
-        else if (args[i] == QLatin1String("--program-folder") && i + 1 < args.size())
-            programFolder = args[++i];
-        else
-            file = args[i];
-    }
-
+    bench::FileBenchOptions o = bench::readFileBenchOptions(args, app.applicationDirPath(), 1);
     QTemporaryDir temp;
-    if (file.isEmpty())
-        file = temp.filePath(QStringLiteral("JOV.mdb"));
-    if (!QFileInfo::exists(file)) {
-        const QString demo = QDir(programFolder).filePath(QStringLiteral("jovdemo"));
-        const int rc = QProcess::execute(demo, {QStringLiteral("--program-folder"), programFolder,
-                                                QStringLiteral("--bench-file"), file,
-                                                QStringLiteral("--quotes"), QString::number(quotes)});
-        if (rc != 0 || !QFileInfo::exists(file)) {
-            std::fprintf(stderr, "cannot make %s with %s\n", qPrintable(file), qPrintable(demo));
-            return 1;
-        }
-    }
+    if (o.file.isEmpty())
+        o.file = temp.filePath(QStringLiteral("JOV.mdb"));
+    if (!bench::ensureDemoFile(o))
+        return 1;
     // Four warehouses, in a copy of the file.
     const QString spread = temp.filePath(QStringLiteral("Spread.mdb"));
     QFile::remove(spread);
-    if (!QFile::copy(file, spread)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(file));
+    if (!QFile::copy(o.file, spread)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(o.file));
         return 1;
     }
     {
@@ -153,15 +131,6 @@ int main(int argc, char** argv)
                            "substr(\"QuoteBranchRecd\", 1, 10) || ' 00:00:00' "
                            "WHERE \"QuoteBranchRecd\" IS NOT NULL AND \"QuoteBranchRecdDate\" IS NULL"));
     }
-    file = spread;
-    for (int r = 0; r < runs; ++r) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(app.applicationFilePath(),
-                    {QStringLiteral("--measure"), file, temp.filePath(QStringLiteral("report.xls"))});
-        child.waitForFinished(-1);
-        if (child.exitCode() != 0)
-            return child.exitCode();
-    }
-    return 0;
+    return bench::measureInChildren(app.applicationFilePath(),
+                                    {spread, temp.filePath(QStringLiteral("report.xls"))}, o.runs);
 }
