@@ -7,7 +7,7 @@
 // Without a file (or when the file named does not exist) one is made by "jovdemo --bench-file" from
 // the program folder. Each run is a fresh process so that its peak memory is its own.
 // Goals: the report within 6 times the load, and under 300 MB (pages are streamed to the file).
-#include "BenchSupport.h"
+#include "ReportBenchSupport.h"
 #include "bandgrid/GridColumns.h"
 #include "base/DayNumber.h"
 #include "data/QuoteQuery.h"
@@ -30,42 +30,24 @@ using namespace jov;
 
 namespace {
 
-ViewFilter everything()
-{
-    ViewFilter view;
-    view.fromDay = static_cast<int>(days::fromDate(QDate(1990, 1, 1)));
-    view.toDay = static_cast<int>(days::fromDate(QDate(2100, 1, 1)));
-    view.recentLast = false;
-    return view;
-}
-
 int measure(const QString& path, const QString& pdf)
 {
     Connection c;
     c.setInfo(ConnectionInfo::sqliteFile(path, true));
     c.open();
-    const SqlStatement statement = QuoteQuery::gridStatement(everything(), c.dialect(), QString());
-
-    qint64 loadMs = 0;
-    int quotes = 0;
-    {
-        Dataset ds(&c);
-        ds.setStatement(statement.sql, statement.params);
-        QElapsedTimer load;
-        load.start();
-        ds.open();
-        loadMs = load.elapsed();
-        quotes = ds.recordCount();
-    }
-    const long afterLoad = jov::bench::peakKb();
+    const bench::GridLoad load = bench::timeGridLoad(c);
+    const SqlStatement& statement = load.statement;
+    const qint64 loadMs = load.ms;
+    const int quotes = load.quotes;
+    const long afterLoad = load.peakKbAfter;
 
     QuoteReportRequest r;
     r.connection = &c;
     r.gridStatement = statement;
     const GridColumns designed = QuoteGridColumns::create();
     r.grid = ReportGridLayout::fromGrid(designed, ReportGridLayout::headerHeightOf(designed));
-    r.options.fromDay = everything().fromDay;
-    r.options.toDay = everything().toDay;
+    r.options.fromDay = bench::everything().fromDay;
+    r.options.toDay = bench::everything().toDay;
     r.options.version = QStringLiteral("bench");
     r.options.today = QDate(2026, 3, 20);
     QElapsedTimer timer;

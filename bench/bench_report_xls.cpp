@@ -13,7 +13,7 @@
 // node of about 190 bytes. The time goal is not met yet: the rest is spread over the report's
 // per-cell style calls, text interning and formulas computed both when written and on saving.
 // The peak is the saving: the sheets' records, the compound file and its bytes, all at once.
-#include "BenchSupport.h"
+#include "ReportBenchSupport.h"
 #include "bandgrid/GridColumns.h"
 #include "base/DayNumber.h"
 #include "data/QuoteQuery.h"
@@ -37,45 +37,27 @@ using namespace jov;
 
 namespace {
 
-ViewFilter everything()
-{
-    ViewFilter view;
-    view.fromDay = static_cast<int>(days::fromDate(QDate(1990, 1, 1)));
-    view.toDay = static_cast<int>(days::fromDate(QDate(2100, 1, 1)));
-    view.recentLast = false;
-    return view;
-}
-
 int measure(const QString& path, const QString& xls)
 {
     Connection c;
     c.setInfo(ConnectionInfo::sqliteFile(path, true));
     c.open();
-    const SqlStatement statement = QuoteQuery::gridStatement(everything(), c.dialect(), QString());
-
-    qint64 loadMs = 0;
-    int quotes = 0;
-    {
-        Dataset ds(&c);
-        ds.setStatement(statement.sql, statement.params);
-        QElapsedTimer load;
-        load.start();
-        ds.open();
-        loadMs = load.elapsed();
-        quotes = ds.recordCount();
-    }
-    const long afterLoad = jov::bench::peakKb();
+    const bench::GridLoad load = bench::timeGridLoad(c);
+    const SqlStatement& statement = load.statement;
+    const qint64 loadMs = load.ms;
+    const int quotes = load.quotes;
+    const long afterLoad = load.peakKbAfter;
 
     XlsReportRequest r;
     r.connection = &c;
     r.gridStatement = statement;
-    r.warehouseCondition = QuoteQuery::condition(everything(), c.dialect());
+    r.warehouseCondition = QuoteQuery::condition(bench::everything(), c.dialect());
     const GridColumns designed = QuoteGridColumns::create();
     r.grid = ReportGridLayout::fromGrid(designed, ReportGridLayout::headerHeightOf(designed));
     r.warehouses =
         QStringList{QStringLiteral("W0"), QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("W3")};
-    r.options.fromDay = everything().fromDay;
-    r.options.toDay = everything().toDay;
+    r.options.fromDay = bench::everything().fromDay;
+    r.options.toDay = bench::everything().toDay;
     r.options.today = QDate(2026, 3, 20);
     QElapsedTimer timer;
     timer.start();
