@@ -1,28 +1,9 @@
-// What the program start reports: a crash of the previous run and a disk running full.
+// What the program start reports about a disk running full.
 #include "app/DiskSpaceWarning.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace jov;
-
-namespace {
-
-void touch(const QString& path, const QByteArray& content = QByteArray())
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QString folderOf(const QTemporaryDir& dir)
-{
-    return dir.path() + QLatin1Char('/');
-}
-
-} // namespace
 
 TEST(DiskSpaceWarning, WordingByFolderKindAndSpace)
 {

@@ -162,8 +162,9 @@ TEST_P(QuoteEditorTest, WinStatusAndDaywork)
         EXPECT_EQ(stored(id, "QuoteBranchRecd").toDateTime(),
                   c.dated || c.expectNowDates ? expected : QDateTime())
             << c.what;
-        if (c.dated || c.expectNowDates)
+        if (c.dated || c.expectNowDates) {
             EXPECT_EQ(stored(id, "QuoteCompleted").toDateTime(), expected) << c.what;
+        }
     }
 }
 

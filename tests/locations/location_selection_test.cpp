@@ -42,11 +42,13 @@ TEST(LocationSelection, TheReturnedCodeIsCurrentAndDecidesTheLoad)
         const QList<int> posted = log.take();
         EXPECT_EQ(posted.contains(msg::LoadLocation), c.loads);
         EXPECT_EQ(posted.contains(msg::LocationButtons), !c.loads);
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_EQ(p.host.gridText, "No database loaded.");
-        if (!c.chosen.isEmpty())
+        }
+        if (!c.chosen.isEmpty()) {
             EXPECT_EQ(p.db->adsBranches.statement(),
                       LocationSelection::branchesStatement(p.db->aconBranches.dialect()));
+        }
     }
 }
 

@@ -189,10 +189,11 @@ TEST_P(FollowupCheckTest, SalespeopleList)
 
     FixedClock clock(day(12, 11, 9));
     Salespeople::stampNamesChanged(db());
-    if (!isServer())
+    if (!isServer()) {
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"LastChangedSalesPersonNames\" FROM \"System\""))
                       .toDateTime(),
                   day(12, 11, 9));
+    }
 }
 
 JOV_INSTANTIATE_DB_TEST(FollowupCheckTest);

@@ -263,7 +263,7 @@ void TfrmBranchUpdate::add()
     if (!m_init.isOpen())
         return;
     m_init.execute(
-        QStringLiteral("INSERT INTO \"Branches\" (\"Warehouse\", \"MainColor\") VALUES ('????', 16695744)"));
+        QStringLiteral("INSERT INTO \"Branches\" (\"Warehouse\", \"MainColor\") VALUES ('?\?\?\?', 16695744)"));
     m_changed = true;
     compare();
     for (int r = 0; r < m_left->rowCount(); ++r) {
