@@ -65,4 +65,18 @@ private:
     bool m_suspended = false;
 };
 
+// The timers are off for a piece of foreground work and on again afterwards, also when the
+// work ends with an error.
+class TimersPaused
+{
+public:
+    explicit TimersPaused(MainTimers& timers) : m_timers(timers) { m_timers.timersOff(); }
+    ~TimersPaused() { m_timers.timersOnUnlessSuspended(); }
+    TimersPaused(const TimersPaused&) = delete;
+    TimersPaused& operator=(const TimersPaused&) = delete;
+
+private:
+    MainTimers& m_timers;
+};
+
 } // namespace jov

@@ -36,24 +36,6 @@
 
 namespace jov {
 
-namespace {
-
-// The main window's timers are off for a piece of background work and on again afterwards,
-// also when the work ends with an error.
-class TimersPaused
-{
-public:
-    explicit TimersPaused(MainTimers& timers) : m_timers(timers) { m_timers.timersOff(); }
-    ~TimersPaused() { m_timers.timersOnUnlessSuspended(); }
-    TimersPaused(const TimersPaused&) = delete;
-    TimersPaused& operator=(const TimersPaused&) = delete;
-
-private:
-    MainTimers& m_timers;
-};
-
-} // namespace
-
 MailWiring::MailWiring(TModDB& db, TfrmMain& window, QuoteGridWiring& grid)
     : QObject(&window), m_db(db), m_window(window), m_grid(grid)
 {

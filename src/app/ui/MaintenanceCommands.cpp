@@ -2,6 +2,7 @@
 
 #include "app/ui/MainMenus.h"
 #include "app/ui/TfrmMain.h"
+#include "base/ui/ResponsiveSleep.h"
 #include "data/ModDB.h"
 #include "locations/LocationHost.h"
 
@@ -50,14 +51,25 @@ void MaintenanceCommands::rebuildRepair()
 {
     if (!m_window.levels().sysAdmin())
         return;
-    QuoteFileMaintenance::rebuildRepair(m_db, m_host, context());
+    TimersPaused paused(m_window.timers());
+    QuoteFileMaintenance::rebuildRepair(m_db, m_host, menuContext());
 }
 
 void MaintenanceCommands::purgeOldData()
 {
     if (!m_window.levels().sysAdmin())
         return;
-    QuoteFileMaintenance::purge(m_db, m_host, context());
+    TimersPaused paused(m_window.timers());
+    QuoteFileMaintenance::purge(m_db, m_host, menuContext());
+}
+
+QuoteFileMaintenance::Context MaintenanceCommands::menuContext() const
+{
+    // The menu commands pause with the database closed and the timers off: the windows keep
+    // painting through the pauses that let other users let go of the file.
+    QuoteFileMaintenance::Context c = context();
+    c.maintenance.waiting.sleep = responsiveSleep;
+    return c;
 }
 
 } // namespace jov

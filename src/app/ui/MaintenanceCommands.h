@@ -31,6 +31,7 @@ public:
 
 private:
     QuoteFileMaintenance::Context context() const;
+    QuoteFileMaintenance::Context menuContext() const;
 
     TModDB& m_db;
     TfrmMain& m_window;
