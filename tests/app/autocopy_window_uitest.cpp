@@ -1,5 +1,6 @@
 // The daily copy in the main window: the schedule armed from the settings at start-up, and
 // the timer's run copying the open location's quote file and opening it again afterwards.
+#include "WindowInstallation.h"
 #include "app/ui/AutoCopyCommands.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/QuoteGridWiring.h"
@@ -12,10 +13,8 @@
 #include "support/ScriptedPrompt.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -28,40 +27,21 @@ TEST(AutoCopyMainWindow, ScheduleAndTimerRun)
 {
     qputenv("JOV_MAINTENANCE_PAUSE_MS", "0");
     FixedClock clock(QDateTime(QDate::currentDate(), QTime(2, 0)));
-    QTemporaryDir programDir, configDir, backupDir;
-    const QString program = QDir(programDir.path()).absolutePath() + "/";
-    for (const char* f : {"LocationsInit.mdb", "Holidays.mdb", "Accounts.mdb", "JovInit.mdb"})
-        test::copyInstallationFile(f, program + f);
-    test::copyInstallationFile("LocationsInit.mdb", program + "Locations.mdb");
-    auto file = test::ScratchDatabase::sqliteCopy();
-    const QString folder = QDir(file->folder()).absolutePath() + "/";
-    {
-        auto quotes = file->connect(QStringLiteral("fill"));
-        quotes->execute(
-            "INSERT INTO \"JobHeader\" (\"Project Name\", \"Warehouse\") VALUES ('Alpha', '0101')");
-        Connection list;
-        list.setInfo(ConnectionInfo::sqliteFile(program + "Locations.mdb"));
-        list.open();
-        list.execute(
-            "INSERT INTO \"Branches\" (\"Warehouse\", \"Name\", \"Folder\", \"SortOrder\", \"ActiveCopy\", "
-            "\"FolderCopySource\", \"FolderCopyTarget\") VALUES ('0101', 'North', ?, 1, 1, ?, ?)",
-            {folder, folder, backupDir.path() + "/"});
-        QSettings s(configDir.path() + "/JOV.ini", QSettings::IniFormat);
-        s.setValue("Settings/UserName", "Ann");
-        s.setValue("Settings/UserPhone", "555-0100");
-        s.setValue("Settings/Warehouse", "0101");
-        s.setValue("Settings/LocationsFolderPath", program);
-        s.setValue("Settings/AutoCopy", true);
-        s.setValue("Settings/AutoCopyActive", true);
-        s.setValue("Settings/AutoCopyTime", "3:00 AM");
-    }
+    QTemporaryDir backupDir;
+    test::WindowInstallation in;
+    const QString folder = in.folder();
+    in.file->connect(QStringLiteral("fill"))
+        ->execute("INSERT INTO \"JobHeader\" (\"Project Name\", \"Warehouse\") VALUES ('Alpha', '0101')");
+    in.locationsList()->execute("UPDATE \"Branches\" SET \"ActiveCopy\" = 1, \"FolderCopySource\" = ?, "
+                                "\"FolderCopyTarget\" = ? WHERE \"Warehouse\" = '0101'",
+                                {folder, backupDir.path() + "/"});
+    in.writeSettings({{"Settings/AutoCopy", true},
+                      {"Settings/AutoCopyActive", true},
+                      {"Settings/AutoCopyTime", "3:00 AM"}});
     test::ScriptedPrompt prompts;
     test::RecordingProgress progressWindow;
     TModDB module;
-    MainWindowContext ctx;
-    ctx.startup = StartupInfo::detect(program, {}, program + "data", "1.0.0.0");
-    ctx.settingsPath = configDir.path() + "/JOV.ini";
-    auto window = std::make_unique<TfrmMain>(std::move(ctx));
+    auto window = in.makeWindow();
     MainDataWiring data(module, *window);
     QuoteGridWiring grid(module, *window, data);
     window->resize(1200, 700);

@@ -1,5 +1,6 @@
 // The reference lists in the main window: a typed customer number's account lookup, the
 // grid menu's "Account selection", and "Edit Holidays" with the offer to re-derive the quotes.
+#include "WindowInstallation.h"
 #include "app/ui/ListsCommands.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/QuoteGridWiring.h"
@@ -18,10 +19,7 @@
 #include "support/ScriptedPrompt.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -52,23 +50,13 @@ template <typename W> void whenShown(std::function<void(W&)> act)
 
 TEST(ListsWindow, AccountsAndHolidaysReachTheQuotes)
 {
-    QTemporaryDir programDir;
-    QTemporaryDir configDir;
-    const QString program = QDir(programDir.path()).absolutePath() + "/";
-    for (const char* f : {"LocationsInit.mdb", "Holidays.mdb", "Accounts.mdb", "JovInit.mdb"})
-        test::copyInstallationFile(f, program + f);
-    test::copyInstallationFile("LocationsInit.mdb", program + "Locations.mdb");
+    test::WindowInstallation in;
+    const QString program = in.program;
     QFile marker(program + "AdminJOV.xxx"); // SysAdmin for "Edit Holidays"
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
-    auto file = test::ScratchDatabase::sqliteCopy();
     {
-        Connection list;
-        list.setInfo(ConnectionInfo::sqliteFile(program + "Locations.mdb"));
-        list.open();
-        list.execute("INSERT INTO \"Branches\" (\"Warehouse\", \"Name\", \"Folder\", \"SortOrder\") "
-                     "VALUES ('0101', 'North', ?, 1)",
-                     {QDir(file->folder()).absolutePath() + "/"});
+        const auto list = in.locationsList();
         Connection accounts;
         accounts.setInfo(ConnectionInfo::sqliteFile(program + "Accounts.mdb"));
         accounts.open();
@@ -82,24 +70,18 @@ TEST(ListsWindow, AccountsAndHolidaysReachTheQuotes)
         holidaysFile.open();
         holidaysFile.execute("DELETE FROM \"Holidays\"");
         // Monday 9:00 to Wednesday 9:00, derived as the program would.
-        const auto q = file->connect();
+        const auto q = in.file->connect();
         q->execute(
             "INSERT INTO \"JobHeader\" (\"Project Name\", \"VeltraneCustomerID\", \"Warehouse\", "
             "\"CompanyName\", \"QuoteBranchRecd\", \"QuoteCompleted\") VALUES ('Mall', '1', '0101', 'typed', "
             "'2014-03-17 09:00:00', '2014-03-19 09:00:00')");
-        Dataset holidays(&holidaysFile), branches(&list);
+        Dataset holidays(&holidaysFile), branches(list.get());
         QuoteRulesContextDb rules(holidays, branches);
         rules.setBulkMode(true);
         QuoteRulesResync::run(*q, rules);
-        QSettings s(configDir.path() + "/JOV.ini", QSettings::IniFormat);
-        s.setValue("Settings/UserName", "Ann");
-        s.setValue("Settings/UserPhone", "555-0100");
-        s.setValue("Settings/Warehouse", "0101");
-        s.setValue("Settings/LocationsFolderPath", program);
-        s.setValue("Settings/EditFromDate", "2014-03-01");
-        s.setValue("Settings/EditToDate", "2014-03-31");
     }
-    const auto quotes = file->connect(QStringLiteral("check"));
+    in.writeSettings({{"Settings/EditFromDate", "2014-03-01"}, {"Settings/EditToDate", "2014-03-31"}});
+    const auto quotes = in.file->connect(QStringLiteral("check"));
     const auto stored = [&](const char* field) {
         return quotes->scalar(
             QStringLiteral("SELECT \"%1\" FROM \"JobHeader\" WHERE \"Project Name\" = 'Mall'")
@@ -111,10 +93,7 @@ TEST(ListsWindow, AccountsAndHolidaysReachTheQuotes)
     test::ScriptedPrompt prompts;
     test::RecordingProgress progressWindow;
     TModDB module;
-    MainWindowContext ctx;
-    ctx.startup = StartupInfo::detect(program, {}, program + "data", "1.0.0.0");
-    ctx.settingsPath = configDir.path() + "/JOV.ini";
-    auto window = std::make_unique<TfrmMain>(std::move(ctx));
+    auto window = in.makeWindow();
     MainDataWiring data(module, *window);
     QuoteGridWiring wiring(module, *window, data);
     auto* lists = new ListsCommands(module, *window, wiring);

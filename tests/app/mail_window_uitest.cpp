@@ -2,6 +2,7 @@
 // server, an address subscribed in "Email Status Setup" with "This computer will send these
 // emails", and the one-minute timer sending the report once.
 #include "LoopbackSmtp.h"
+#include "WindowInstallation.h"
 #include "app/ui/MailWiring.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/MultiUserWiring.h"
@@ -21,12 +22,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -59,46 +57,25 @@ TEST(MailWindow, ASysAdminsSalespeopleCountAChangeAndDueFollowUpsReachThem)
 {
     LoopbackSmtp server({LoopbackSmtp::Mode::Plain, {}, QStringLiteral("refused"), false});
     ASSERT_TRUE(server.started()) << server.error().toStdString();
-    QTemporaryDir programDir, configDir;
-    const QString program = QDir(programDir.path()).absolutePath() + "/";
-    for (const char* f : {"LocationsInit.mdb", "Holidays.mdb", "Accounts.mdb", "JovInit.mdb"})
-        test::copyInstallationFile(f, program + f);
-    test::copyInstallationFile("LocationsInit.mdb", program + "Locations.mdb");
-    auto file = test::ScratchDatabase::sqliteCopy();
-    auto other = file->connect(QStringLiteral("other user"));
-    {
-        Connection list;
-        list.setInfo(ConnectionInfo::sqliteFile(program + "Locations.mdb"));
-        list.open();
-        list.execute("INSERT INTO \"Branches\" (\"Warehouse\", \"Name\", \"Folder\", \"SortOrder\") "
-                     "VALUES ('0101', 'North', ?, 1)",
-                     {QDir(file->folder()).absolutePath() + "/"});
-        other->execute(
-            "INSERT INTO \"JobHeader\" (\"QuoteCompleted\", \"QuoteFollowup\", \"FollowupSalesperson\", "
-            "\"CompanyName\", \"Project Name\", \"Warehouse\") VALUES (?, ?, 'Sam', 'Acme', 'Harbor Mall', "
-            "'0101')",
-            {QDateTime(QDate(2026, 12, 1), QTime(9, 0)), QDateTime(QDate(2026, 12, 11), QTime())});
-        QSettings s(configDir.path() + "/JOV.ini", QSettings::IniFormat);
-        s.setValue("Settings/UserName", "Ann");
-        s.setValue("Settings/UserPhone", "555-0100");
-        s.setValue("Settings/Warehouse", "0101");
-        s.setValue("Settings/LocationsFolderPath", program);
-        s.setValue("Settings/SysAdmin", true);
-        s.setValue("Settings/EmailSMTPuseCustom", true);
-        s.setValue("Settings/EmailSMTPHost", "127.0.0.1");
-        s.setValue("Settings/EmailSMTPPort", QString::number(server.port()));
-        s.setValue("Email/Address", "ann@example.com");
-        s.setValue("Email/Name", "Ann");
-    }
+    test::WindowInstallation in;
+    auto other = in.file->connect(QStringLiteral("other user"));
+    other->execute(
+        "INSERT INTO \"JobHeader\" (\"QuoteCompleted\", \"QuoteFollowup\", \"FollowupSalesperson\", "
+        "\"CompanyName\", \"Project Name\", \"Warehouse\") VALUES (?, ?, 'Sam', 'Acme', 'Harbor Mall', "
+        "'0101')",
+        {QDateTime(QDate(2026, 12, 1), QTime(9, 0)), QDateTime(QDate(2026, 12, 11), QTime())});
+    in.writeSettings({{"Settings/SysAdmin", true},
+                      {"Settings/EmailSMTPuseCustom", true},
+                      {"Settings/EmailSMTPHost", "127.0.0.1"},
+                      {"Settings/EmailSMTPPort", QString::number(server.port())},
+                      {"Email/Address", "ann@example.com"},
+                      {"Email/Name", "Ann"}});
     FixedClock clock(QDateTime(QDate(2026, 12, 11), QTime(12, 30)));
     test::ScriptedPrompt prompts;
     test::RecordingProgress progressWindow;
 
     TModDB module;
-    MainWindowContext ctx;
-    ctx.startup = StartupInfo::detect(program, {}, program + "data", "1.0.0.0");
-    ctx.settingsPath = configDir.path() + "/JOV.ini";
-    auto window = std::make_unique<TfrmMain>(std::move(ctx));
+    auto window = in.makeWindow();
     MainDataWiring data(module, *window);
     QuoteGridWiring grid(module, *window, data);
     MultiUserWiring multiUser(module, *window, data, nullptr);
@@ -161,40 +138,19 @@ TEST(MailWindow, ANewUserSubscribesAndTheTimerSendsTheReportOnce)
 {
     LoopbackSmtp server({});
     ASSERT_TRUE(server.started()) << server.error().toStdString();
-    QTemporaryDir programDir, configDir;
-    const QString program = QDir(programDir.path()).absolutePath() + "/";
-    for (const char* f : {"LocationsInit.mdb", "Holidays.mdb", "Accounts.mdb", "JovInit.mdb"})
-        test::copyInstallationFile(f, program + f);
-    test::copyInstallationFile("LocationsInit.mdb", program + "Locations.mdb");
-    auto file = test::ScratchDatabase::sqliteCopy();
-    auto other = file->connect(QStringLiteral("other user"));
-    {
-        Connection list;
-        list.setInfo(ConnectionInfo::sqliteFile(program + "Locations.mdb"));
-        list.open();
-        list.execute("INSERT INTO \"Branches\" (\"Warehouse\", \"Name\", \"Folder\", \"SortOrder\") "
-                     "VALUES ('0101', 'North', ?, 1)",
-                     {QDir(file->folder()).absolutePath() + "/"});
-        other->execute(
-            "INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", \"QWinStatus\", "
-            "\"Project Name\", \"CompanyName\", \"Warehouse\") VALUES (?, ?, 0, 'Harbor Mall', 'Acme', "
-            "'0101')",
-            {QDateTime(QDate(2026, 12, 10), QTime(8, 30)), QDateTime(QDate(2026, 12, 10), QTime())});
-        QSettings s(configDir.path() + "/JOV.ini", QSettings::IniFormat);
-        s.setValue("Settings/UserName", "Ann");
-        s.setValue("Settings/UserPhone", "555-0100");
-        s.setValue("Settings/Warehouse", "0101");
-        s.setValue("Settings/LocationsFolderPath", program);
-    }
+    test::WindowInstallation in;
+    auto other = in.file->connect(QStringLiteral("other user"));
+    other->execute(
+        "INSERT INTO \"JobHeader\" (\"QuoteBranchRecd\", \"QuoteBranchRecdDate\", \"QWinStatus\", "
+        "\"Project Name\", \"CompanyName\", \"Warehouse\") VALUES (?, ?, 0, 'Harbor Mall', 'Acme', '0101')",
+        {QDateTime(QDate(2026, 12, 10), QTime(8, 30)), QDateTime(QDate(2026, 12, 10), QTime())});
+    in.writeSettings();
     FixedClock clock(QDateTime(QDate(2026, 12, 11), QTime(7, 0))); // a Friday
     test::ScriptedPrompt prompts;
     test::RecordingProgress progressWindow;
 
     TModDB module;
-    MainWindowContext ctx;
-    ctx.startup = StartupInfo::detect(program, {}, program + "data", "1.0.0.0");
-    ctx.settingsPath = configDir.path() + "/JOV.ini";
-    auto window = std::make_unique<TfrmMain>(std::move(ctx));
+    auto window = in.makeWindow();
     MainDataWiring data(module, *window);
     QuoteGridWiring grid(module, *window, data);
     auto* mail = new MailWiring(module, *window, grid);

@@ -1,6 +1,7 @@
 // The main window sharing a quote file with another user: the change poll reloads without
 // touching an edit in progress and keeps the focused quote, "Force.Off" closes the file and
 // its removal opens it again, and the exit request reaches the system row.
+#include "WindowInstallation.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/MultiUserWiring.h"
 #include "app/ui/QuoteGridWiring.h"
@@ -16,12 +17,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -31,38 +29,17 @@ using jov::test::waitUntil;
 
 TEST(MultiUserWindow, FollowsAnotherUserAndTheMaintenanceMarker)
 {
-    QTemporaryDir programDir, configDir;
-    const QString program = QDir(programDir.path()).absolutePath() + "/";
-    for (const char* f : {"LocationsInit.mdb", "Holidays.mdb", "Accounts.mdb", "JovInit.mdb"})
-        test::copyInstallationFile(f, program + f);
-    test::copyInstallationFile("LocationsInit.mdb", program + "Locations.mdb");
-    auto file = test::ScratchDatabase::sqliteCopy();
-    auto other = file->connect(QStringLiteral("other user"));
-    {
-        Connection list;
-        list.setInfo(ConnectionInfo::sqliteFile(program + "Locations.mdb"));
-        list.open();
-        list.execute("INSERT INTO \"Branches\" (\"Warehouse\", \"Name\", \"Folder\", \"SortOrder\") "
-                     "VALUES ('0101', 'North', ?, 1)",
-                     {QDir(file->folder()).absolutePath() + "/"});
-        for (const char* name : {"Alpha", "Bravo", "Charlie"})
-            other->execute("INSERT INTO \"JobHeader\" (\"Project Name\", \"Warehouse\") VALUES (?, '0101')",
-                           {name});
-        QSettings s(configDir.path() + "/JOV.ini", QSettings::IniFormat);
-        s.setValue("Settings/UserName", "Ann");
-        s.setValue("Settings/UserPhone", "555-0100");
-        s.setValue("Settings/Warehouse", "0101");
-        s.setValue("Settings/LocationsFolderPath", program);
-        s.setValue("Settings/Admin", 1);
-    }
+    test::WindowInstallation in;
+    auto other = in.file->connect(QStringLiteral("other user"));
+    for (const char* name : {"Alpha", "Bravo", "Charlie"})
+        other->execute("INSERT INTO \"JobHeader\" (\"Project Name\", \"Warehouse\") VALUES (?, '0101')",
+                       {name});
+    in.writeSettings({{"Settings/Admin", 1}});
     test::ScriptedPrompt prompts;
     test::RecordingProgress progressWindow;
 
     TModDB module;
-    MainWindowContext ctx;
-    ctx.startup = StartupInfo::detect(program, {}, program + "data", "1.0.0.0");
-    ctx.settingsPath = configDir.path() + "/JOV.ini";
-    auto window = std::make_unique<TfrmMain>(std::move(ctx));
+    auto window = in.makeWindow();
     MainDataWiring data(module, *window);
     QuoteGridWiring grid(module, *window, data);
     MultiUserWiring multiUser(module, *window, data, nullptr);
@@ -98,7 +75,7 @@ TEST(MultiUserWindow, FollowsAnotherUserAndTheMaintenanceMarker)
     // is gone; the closing window asks for the file to close.
     SecondaryWindow users(window.get(), QStringLiteral("Users"), QStringLiteral("Users"));
     users.show();
-    ASSERT_TRUE(SuspensionMarker::create(file->folder()));
+    ASSERT_TRUE(SuspensionMarker::create(in.file->folder()));
     multiUser.requestTick();
     EXPECT_TRUE(users.forcedShutdown());
     EXPECT_TRUE(waitUntil([&] { return !users.isVisible(); }, 3000)) << "closed at its next check";
@@ -108,7 +85,7 @@ TEST(MultiUserWindow, FollowsAnotherUserAndTheMaintenanceMarker)
     EXPECT_FALSE(window->timers().ChangeCntTimer->isActive());
     multiUser.requestTick();
     EXPECT_FALSE(module.jobOpen());
-    SuspensionMarker::remove(file->folder());
+    SuspensionMarker::remove(in.file->folder());
     multiUser.requestTick();
     ASSERT_TRUE(waitUntil([&] { return module.quotesOpen() && module.adsJob.recordCount() == 4; }));
 

@@ -1,6 +1,7 @@
 // The quote grid in the main window: it takes the central area over the data module's quotes,
 // its controls stand in the header bar, and the view options reach the user's settings file
 // when the window closes.
+#include "WindowInstallation.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/MainMenus.h"
 #include "app/ui/QuoteGridWiring.h"
@@ -19,9 +20,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,38 +41,16 @@ int recordsShown(const QuoteGrid& g)
 
 TEST(QuoteGridWindow, ShowsTheLocationsQuotesAndKeepsTheViewOptions)
 {
-    QTemporaryDir programDir;
-    QTemporaryDir configDir;
-    const QString program = QDir(programDir.path()).absolutePath() + "/";
-    for (const char* f : {"LocationsInit.mdb", "Holidays.mdb", "Accounts.mdb", "JovInit.mdb"})
-        test::copyInstallationFile(f, program + f);
-    test::copyInstallationFile("LocationsInit.mdb", program + "Locations.mdb");
-    auto file = test::ScratchDatabase::sqliteCopy();
-    {
-        Connection list;
-        list.setInfo(ConnectionInfo::sqliteFile(program + "Locations.mdb"));
-        list.open();
-        list.execute("INSERT INTO \"Branches\" (\"Warehouse\", \"Name\", \"Folder\", \"SortOrder\") "
-                     "VALUES ('0101', 'North', ?, 1)",
-                     {QDir(file->folder()).absolutePath() + "/"});
-        quotetest::insert(*file->connect(), quotetest::sampleQuotes());
-        QSettings s(configDir.path() + "/JOV.ini", QSettings::IniFormat);
-        s.setValue("Settings/UserName", "Ann");
-        s.setValue("Settings/UserPhone", "555-0100");
-        s.setValue("Settings/Warehouse", "0101");
-        s.setValue("Settings/LocationsFolderPath", program);
-        s.setValue("Settings/EditFromDate", "2014-03-01");
-        s.setValue("Settings/EditToDate", "2014-03-31");
-        s.setValue("Settings/RecentLastWeek", 0);
-    }
+    test::WindowInstallation in;
+    quotetest::insert(*in.file->connect(), quotetest::sampleQuotes());
+    in.writeSettings({{"Settings/EditFromDate", "2014-03-01"},
+                      {"Settings/EditToDate", "2014-03-31"},
+                      {"Settings/RecentLastWeek", 0}});
     test::ScriptedPrompt prompts;
     test::RecordingProgress progressWindow;
 
     TModDB module;
-    MainWindowContext ctx;
-    ctx.startup = StartupInfo::detect(program, {}, program + "data", "1.0.0.0");
-    ctx.settingsPath = configDir.path() + "/JOV.ini";
-    auto window = std::make_unique<TfrmMain>(std::move(ctx));
+    auto window = in.makeWindow();
     MainDataWiring data(module, *window);
     QuoteGridWiring wiring(module, *window, data);
     EXPECT_EQ(window->centralWidget(), wiring.grid());
@@ -111,7 +88,7 @@ TEST(QuoteGridWindow, ShowsTheLocationsQuotesAndKeepsTheViewOptions)
     EXPECT_NE(header("colQFabPercent"), black);
 
     window->close();
-    QSettings saved(configDir.path() + "/JOV.ini", QSettings::IniFormat);
+    QSettings saved(in.settingsPath(), QSettings::IniFormat);
     EXPECT_EQ(saved.value("Settings/IncludeCancelled").toInt(), 0);
     EXPECT_EQ(saved.value("Settings/IncludeUnassigned").toInt(), 0);
     EXPECT_EQ(saved.value("Settings/RecentLastWeek").toInt(), 1);

@@ -1,6 +1,7 @@
 // Saved views and colour legends in the main window: the shipped views change the grid, a
 // moved column takes the current view's colour away, the last layout comes back at the next
 // start, and a colour saved to the shared file reaches the next copy of the program.
+#include "WindowInstallation.h"
 #include "app/ui/ColourLegendsWiring.h"
 #include "app/ui/MainDataWiring.h"
 #include "app/ui/QuoteGridWiring.h"
@@ -21,12 +22,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,35 +34,16 @@ using jov::test::waitUntil;
 
 namespace {
 
-struct Installation
+struct Installation : test::WindowInstallation
 {
-    QTemporaryDir programDir;
-    QTemporaryDir configDir;
-    QString program = QDir(programDir.path()).absolutePath() + "/";
-    std::unique_ptr<test::ScratchDatabase> file = test::ScratchDatabase::sqliteCopy();
-
     Installation()
+        : WindowInstallation({"ViewTAnalysis.ini", "ViewSales.ini", "ViewSales_Adv.ini", "ViewMgrs.ini"})
     {
-        for (const char* f : {"LocationsInit.mdb", "Holidays.mdb", "Accounts.mdb", "JovInit.mdb",
-                              "ViewTAnalysis.ini", "ViewSales.ini", "ViewSales_Adv.ini", "ViewMgrs.ini"})
-            test::copyInstallationFile(f, program + f);
-        test::copyInstallationFile("LocationsInit.mdb", program + "Locations.mdb");
-        Connection list;
-        list.setInfo(ConnectionInfo::sqliteFile(program + "Locations.mdb"));
-        list.open();
-        list.execute("INSERT INTO \"Branches\" (\"Warehouse\", \"Name\", \"Folder\", \"SortOrder\") "
-                     "VALUES ('0101', 'North', ?, 1)",
-                     {QDir(file->folder()).absolutePath() + "/"});
         quotetest::insert(*file->connect(), quotetest::sampleQuotes());
-        QSettings s(configDir.path() + "/JOV.ini", QSettings::IniFormat);
-        s.setValue("Settings/UserName", "Ann");
-        s.setValue("Settings/UserPhone", "555-0100");
-        s.setValue("Settings/Warehouse", "0101");
-        s.setValue("Settings/LocationsFolderPath", program);
-        s.setValue("Settings/EditFromDate", "2014-03-01");
-        s.setValue("Settings/EditToDate", "2014-03-31");
-        s.setValue("Settings/SysAdmin", 1);
-        s.setValue("Settings/DisplayViewSelectionbox", 1);
+        writeSettings({{"Settings/EditFromDate", "2014-03-01"},
+                       {"Settings/EditToDate", "2014-03-31"},
+                       {"Settings/SysAdmin", 1},
+                       {"Settings/DisplayViewSelectionbox", 1}});
     }
 };
 
@@ -79,10 +59,7 @@ struct Copy
 
     explicit Copy(const Installation& in)
     {
-        MainWindowContext ctx;
-        ctx.startup = StartupInfo::detect(in.program, {}, in.program + "data", "1.0.0.0");
-        ctx.settingsPath = in.configDir.path() + "/JOV.ini";
-        window = std::make_unique<TfrmMain>(std::move(ctx));
+        window = in.makeWindow();
         data = std::make_unique<MainDataWiring>(module, *window);
         grid = std::make_unique<QuoteGridWiring>(module, *window, *data);
         views = std::make_unique<SavedViewsWiring>(*window, *grid, *data);
@@ -186,7 +163,7 @@ TEST(SavedViewsWindow, ShippedViewsMovedColumnsAndTheLastLayout)
         again.window->close();
     }
     // Without a level: the novice arrangement, restore buttons only.
-    QSettings(in.configDir.path() + "/JOV.ini", QSettings::IniFormat).setValue("Settings/SysAdmin", 0);
+    QSettings(in.settingsPath(), QSettings::IniFormat).setValue("Settings/SysAdmin", 0);
     {
         Copy novice(in);
         ASSERT_TRUE(waitUntil([&] { return novice.loaded(); }));
@@ -238,7 +215,7 @@ TEST(SavedViewsWindow, AColourSavedToTheSharedFileReachesTheNextCopy)
     // The user's own colour differs, yet the shared file wins at the next start; the start-up
     // view is restored after the first load.
     {
-        QSettings s(in.configDir.path() + "/JOV.ini", QSettings::IniFormat);
+        QSettings s(in.settingsPath(), QSettings::IniFormat);
         s.setValue("Settings/ColorLostPrice", 255);
         s.setValue("Settings/OnstartshowSavedColumnsettings", 1);
         s.setValue("Settings/StartupView", "Mgrs");
