@@ -1,5 +1,6 @@
 // Follow-up reminders of hostile quotes sent to a real SMTP server on the loopback: no quote
 // text reaches a header as a line of its own, and the body arrives as it was written.
+#include "../mail/LoopbackSmtp.h"
 #include "base/Clock.h"
 #include "mail/EmailSender.h"
 #include "mail/FollowupCheck.h"
@@ -7,7 +8,6 @@
 #include "mail/SmtpSender.h"
 #include "support/DbFixture.h"
 #include "support/HostileQuotes.h"
-#include "../mail/LoopbackSmtp.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -25,8 +25,9 @@ TEST_P(HostileMailTest, RemindersCarryTheTextsInTheBodyAndNeverAsHeaders)
     LoopbackSmtp server({LoopbackSmtp::Mode::Plain, QString(), {}, false});
     ASSERT_TRUE(server.started()) << server.error().toStdString();
     HostileQuotes::write(db(), QStringLiteral("SAC"));
-    db().execute(QStringLiteral("INSERT INTO \"SalesPeople\" (\"Salesperson\", \"SalespersonEmail\") VALUES (?, ?)"),
-                 {QStringLiteral("Sam"), QStringLiteral("sam@example.org")});
+    db().execute(
+        QStringLiteral("INSERT INTO \"SalesPeople\" (\"Salesperson\", \"SalespersonEmail\") VALUES (?, ?)"),
+        {QStringLiteral("Sam"), QStringLiteral("sam@example.org")});
     // Every text quote is completed and due for a reminder; its phone number is hostile too.
     const QDateTime due(QDate(2026, 3, 20), QTime(9, 0));
     for (const auto& t : HostileQuotes::texts())
@@ -72,9 +73,11 @@ TEST_P(HostileMailTest, RemindersCarryTheTextsInTheBodyAndNeverAsHeaders)
     ASSERT_EQ(got.size(), int(sent.size()));
     for (int i = 0; i < got.size(); ++i) {
         SCOPED_TRACE(sent[size_t(i)].subject.toStdString());
-        EXPECT_EQ(got[i].value(QStringLiteral("rcpt_tos")).toArray(), QJsonArray{QStringLiteral("sam@example.org")});
+        EXPECT_EQ(got[i].value(QStringLiteral("rcpt_tos")).toArray(),
+                  QJsonArray{QStringLiteral("sam@example.org")});
         // The subject arrives on one line, its breaks and control characters blanks.
-        EXPECT_EQ(got[i].value(QStringLiteral("subject")).toString(), MailMessage::headerText(sent[size_t(i)].subject));
+        EXPECT_EQ(got[i].value(QStringLiteral("subject")).toString(),
+                  MailMessage::headerText(sent[size_t(i)].subject));
         // Every header line is one of ours: nothing a quote text started.
         const QByteArray raw = server.raw(i + 1);
         const QByteArray headers = raw.left(raw.indexOf("\r\n\r\n"));
@@ -89,7 +92,8 @@ TEST_P(HostileMailTest, RemindersCarryTheTextsInTheBodyAndNeverAsHeaders)
                 << "header line: " << l.toStdString();
         }
         // The body round-trips with its line ends as CR LF (a lone CR or LF cannot cross SMTP).
-        const QByteArray body = QByteArray::fromBase64(got[i].value(QStringLiteral("body_b64")).toString().toLatin1());
+        const QByteArray body =
+            QByteArray::fromBase64(got[i].value(QStringLiteral("body_b64")).toString().toLatin1());
         EXPECT_EQ(body, MailMessage::bodyBytes(sent[size_t(i)].body));
     }
     // The texts reached the bodies: the injected SQL and the right-to-left text among them.

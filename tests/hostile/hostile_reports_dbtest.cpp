@@ -46,8 +46,11 @@ ViewFilter march()
 ReportFilter withoutBigNotes(Connection& db)
 {
     GridFilter grid;
-    grid.set({QStringLiteral("Project Name"), QStringLiteral("Project Name"), GridFieldKind::Text,
-              GridFilterOp::NotEqual, {QStringLiteral("Big notes")}});
+    grid.set({QStringLiteral("Project Name"),
+              QStringLiteral("Project Name"),
+              GridFieldKind::Text,
+              GridFilterOp::NotEqual,
+              {QStringLiteral("Big notes")}});
     GridFilter::Sql sql;
     QString error;
     EXPECT_TRUE(grid.sqlCondition(db.dialect(), &sql, &error)) << error.toStdString();
@@ -61,7 +64,8 @@ ReportFilter withoutBigNotes(Connection& db)
 QString pdfText(const QString& path)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         ADD_FAILURE() << "pdftotext cannot read " << path.toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -96,7 +100,8 @@ TEST_P(HostileReportTest, ThePdfReportPrintsTheTextsAsTheyAreAndTheFileStaysWhol
     r.options.version = QStringLiteral("9.9");
     r.options.today = QDate(2026, 3, 20);
     ReportRecorder rec;
-    const ReportRunResult result = ReportRun::quoteReportPdf(r, dir.filePath(QStringLiteral("hostile.pdf")), &rec);
+    const ReportRunResult result =
+        ReportRun::quoteReportPdf(r, dir.filePath(QStringLiteral("hostile.pdf")), &rec);
     ASSERT_TRUE(result.produced) << (result.message ? result.message->text.toStdString() : "");
 
     // What the engine drew: each text that fits its column whole, in one piece.
@@ -109,7 +114,8 @@ TEST_P(HostileReportTest, ThePdfReportPrintsTheTextsAsTheyAreAndTheFileStaysWhol
     // (the server keeps the overall sell in single precision).
     const QString text = pdfText(result.path);
     EXPECT_TRUE(text.contains(QStringLiteral("* Note: '; DROP TABLE JobHeader; --\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("* Note: ") + HostileQuotes::text(QStringLiteral("quotes")) + '\n'));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("* Note: ") + HostileQuotes::text(QStringLiteral("quotes")) + '\n'));
     const QString largest = isServer() ? QStringLiteral("20,000,000.00") : QStringLiteral("1,999,999,999.98");
     EXPECT_TRUE(text.contains(QLatin1Char('-') + largest)) << largest.toStdString();
     EXPECT_TRUE(text.contains(QLatin1Char(' ') + largest)) << largest.toStdString();
@@ -142,7 +148,12 @@ TEST_P(HostileReportTest, TheSpreadsheetReportHoldsTheTextsThatFitACell)
             ours << sheet.value(row, c).text.text;
     QStringList theirs;
     const QJsonObject read = test::readWithXlrd(path);
-    const QJsonObject cells = read.value(QStringLiteral("sheets")).toArray().at(0).toObject().value(QStringLiteral("cells")).toObject();
+    const QJsonObject cells = read.value(QStringLiteral("sheets"))
+                                  .toArray()
+                                  .at(0)
+                                  .toObject()
+                                  .value(QStringLiteral("cells"))
+                                  .toObject();
     for (auto it = cells.begin(); it != cells.end(); ++it)
         theirs << it.value().toObject().value(QStringLiteral("value")).toString();
     for (const auto& t : HostileQuotes::texts()) {
@@ -171,7 +182,8 @@ TEST(HostileReport, OneMegabyteOfNotesIsPrintedInFull)
     QuoteReportRequest r;
     r.connection = db.get();
     ViewFilter view = march();
-    view.fromDay = view.toDay = static_cast<int>(days::fromDate(QDate(2026, 3, 2 + int(HostileQuotes::texts().size()))));
+    view.fromDay = view.toDay =
+        static_cast<int>(days::fromDate(QDate(2026, 3, 2 + int(HostileQuotes::texts().size()))));
     r.gridStatement = QuoteQuery::gridStatement(view, db->dialect(), QString());
     r.grid = hostileLayout();
     r.options.fromDay = view.fromDay;
@@ -180,7 +192,8 @@ TEST(HostileReport, OneMegabyteOfNotesIsPrintedInFull)
     r.options.today = QDate(2026, 3, 20);
     QTemporaryDir dir;
     ReportRecorder rec;
-    const ReportRunResult result = ReportRun::quoteReportPdf(r, dir.filePath(QStringLiteral("big.pdf")), &rec);
+    const ReportRunResult result =
+        ReportRun::quoteReportPdf(r, dir.filePath(QStringLiteral("big.pdf")), &rec);
     ASSERT_TRUE(result.produced) << (result.message ? result.message->text.toStdString() : "");
     QString printed;
     for (const ReportItem& item : rec.items())

@@ -27,7 +27,8 @@ QString allQuotes(const QString& where = QString())
 {
     return QStringLiteral("SELECT ") + schema::sqlColumnList(schema::quoteColumns()) +
            QStringLiteral(", \"Notes\" FROM \"JobHeader\"") +
-           (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + QStringLiteral(" ORDER BY \"ID\"");
+           (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+           QStringLiteral(" ORDER BY \"ID\"");
 }
 
 // Code points 1 to 5 of a text, as a user would type a part of it.
@@ -91,10 +92,11 @@ TEST_P(HostileStoreTest, AFigureBeyondTheColumnIsRefusedWithoutWritingAnything)
         EXPECT_EQ(count(), before);
     } else {
         quotes.post();
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"QFabSell\" FROM \"JobHeader\" WHERE \"Project Name\" = "
-                                             "'Too much'"))
-                      .toDouble(),
-                  999999999.99);
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT \"QFabSell\" FROM \"JobHeader\" WHERE \"Project Name\" = "
+                                       "'Too much'"))
+                .toDouble(),
+            999999999.99);
     }
     EXPECT_EQ(HostileQuotes::lines(HostileQuotes::differences(db())), "");
 }
@@ -111,25 +113,29 @@ TEST_P(HostileStoreTest, EditingWritesHostileTextsLiterallyAndLeavesTheOtherQuot
     const qint64 plain = editor.add({QStringLiteral("T1"), QStringLiteral("Pat"), {}});
     for (const auto& t : HostileQuotes::texts()) {
         SCOPED_TRACE(t.name.toStdString());
-        ASSERT_TRUE(editor.setValues(plain, {{QStringLiteral("Project Name"), t.value},
-                                             {QStringLiteral("CompanyName"), t.value},
-                                             {QStringLiteral("JobNumber"), HostileQuotes::fitted(t.value, 15)}}));
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"CompanyName\" FROM \"JobHeader\" WHERE \"ID\" = ?"), {plain})
-                      .toString(),
-                  t.value);
+        ASSERT_TRUE(
+            editor.setValues(plain, {{QStringLiteral("Project Name"), t.value},
+                                     {QStringLiteral("CompanyName"), t.value},
+                                     {QStringLiteral("JobNumber"), HostileQuotes::fitted(t.value, 15)}}));
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT \"CompanyName\" FROM \"JobHeader\" WHERE \"ID\" = ?"), {plain})
+                .toString(),
+            t.value);
         EXPECT_EQ(count(QStringLiteral("\"ID\" = ? AND \"Project Name\" = ? AND \"JobNumber\" = ?"),
                         {plain, t.value, HostileQuotes::fitted(t.value, 15)}),
                   1);
     }
     ASSERT_TRUE(editor.setNotes(plain, HostileQuotes::bigNote()));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"QNotes\" FROM \"JobHeader\" WHERE \"ID\" = ?"), {plain}).toString(),
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"QNotes\" FROM \"JobHeader\" WHERE \"ID\" = ?"), {plain})
+                  .toString(),
               HostileQuotes::bigNote());
     EXPECT_FALSE(editor.setNotes(plain, HostileQuotes::bigNote())) << "unchanged notes are not written again";
 
     // A figure changed on a hostile quote writes that figure; its texts and dates stay exact.
     for (const char* name : {"controls", "full", "last"}) {
         const qint64 id = HostileQuotes::idOf(db(), QLatin1String(name));
-        ASSERT_TRUE(editor.setValues(id, {{QStringLiteral("CustPhone"), QStringLiteral("555-0100")}})) << name;
+        ASSERT_TRUE(editor.setValues(id, {{QStringLiteral("CustPhone"), QStringLiteral("555-0100")}}))
+            << name;
         ASSERT_TRUE(editor.setWinStatus(id, schema::WonBid)) << name;
     }
     EXPECT_EQ(HostileQuotes::lines(HostileQuotes::differences(db())), "");
@@ -186,7 +192,8 @@ TEST_P(HostileStoreTest, TheColumnFilterFindsEachTextInTheGridAndThroughBoundVal
                 expected << HostileQuotes::idOf(db(), t.name);
         EXPECT_EQ(both(one("Project Name", GridFilterOp::Contains, {QLatin1String(part)})), expected) << part;
     }
-    EXPECT_EQ(both(one("CompanyName", GridFilterOp::Blank, {})).size(), 4) << "the empty text, big and extremes";
+    EXPECT_EQ(both(one("CompanyName", GridFilterOp::Blank, {})).size(), 4)
+        << "the empty text, big and extremes";
     EXPECT_EQ(HostileQuotes::lines(HostileQuotes::missingTables(db())), "");
 }
 

@@ -26,9 +26,12 @@ struct PlainRulesContext : QuoteRulesContext
 
 const QStringList& extremeDateColumns()
 {
-    static const QStringList columns{QStringLiteral("DateReqd"),       QStringLiteral("QuoteListingRecd"),
-                                     QStringLiteral("QuoteListingCompleted"), QStringLiteral("QuoteCompleted"),
-                                     QStringLiteral("QuoteFollowup"),  QStringLiteral("PlannedDlvDate"),
+    static const QStringList columns{QStringLiteral("DateReqd"),
+                                     QStringLiteral("QuoteListingRecd"),
+                                     QStringLiteral("QuoteListingCompleted"),
+                                     QStringLiteral("QuoteCompleted"),
+                                     QStringLiteral("QuoteFollowup"),
+                                     QStringLiteral("PlannedDlvDate"),
                                      QStringLiteral("ShippedDate")};
     return columns;
 }
@@ -93,8 +96,8 @@ const std::vector<HostileQuotes::Text>& HostileQuotes::texts()
         {QStringLiteral("sql"), QStringLiteral("'; DROP TABLE JobHeader; --")},
         {QStringLiteral("quotes"), QStringLiteral("O'Brien \"the\" '' \"\" ;; 5' 3\"; a;b \\ % _ * ? [x]")},
         {QStringLiteral("rtl"), QStringLiteral("\u202Eשלום עולם\u202C مرحبا 123 \u200Fabc\u200E")},
-        {QStringLiteral("emoji"),
-         QStringLiteral("🧯🔥 👩\u200D🚒 👍🏽 e\u0301 Z\u0335\u0321\u0334\u0358 \u0915\u094D\u0937 🏳️\u200D🌈")},
+        {QStringLiteral("emoji"), QStringLiteral("🧯🔥 👩\u200D🚒 👍🏽 e\u0301 Z\u0335\u0321\u0334\u0358 "
+                                                 "\u0915\u094D\u0937 🏳️\u200D🌈")},
         {QStringLiteral("controls"),
          QStringLiteral("tab\there\r\nCRLF\nLF\rCR \x01\x07\x1b[31m\x7f \u0085 \u2028 \u00A0end")},
         {QStringLiteral("header"),
@@ -133,11 +136,11 @@ const QString& HostileQuotes::bigNote()
 const std::vector<std::pair<QString, int>>& HostileQuotes::textColumns()
 {
     static const std::vector<std::pair<QString, int>> columns{
-        {QStringLiteral("Project Name"), 0},  {QStringLiteral("CompanyName"), 0},
-        {QStringLiteral("CustomerName"), 0},  {QStringLiteral("QNotes"), 0},
-        {QStringLiteral("Notes"), 0},         {QStringLiteral("ShipTo1"), 40},
-        {QStringLiteral("ShipToCity"), 30},   {QStringLiteral("PONumber"), 25},
-        {QStringLiteral("BidNumber"), 20},    {QStringLiteral("JobNumber"), 15},
+        {QStringLiteral("Project Name"), 0},   {QStringLiteral("CompanyName"), 0},
+        {QStringLiteral("CustomerName"), 0},   {QStringLiteral("QNotes"), 0},
+        {QStringLiteral("Notes"), 0},          {QStringLiteral("ShipTo1"), 40},
+        {QStringLiteral("ShipToCity"), 30},    {QStringLiteral("PONumber"), 25},
+        {QStringLiteral("BidNumber"), 20},     {QStringLiteral("JobNumber"), 15},
         {QStringLiteral("QuoteSalesman"), 50}, {QStringLiteral("QuoteRequestedBy"), 30},
     };
     return columns;
@@ -201,15 +204,18 @@ std::vector<HostileQuotes::Quote> HostileQuotes::quotes(bool server, const QStri
         add(QStringLiteral("full"), std::move(v));
     }
     for (const bool low : {true, false}) {
-        Values v{{QStringLiteral("Project Name"), low ? QStringLiteral("Extremes low") : QStringLiteral("Extremes high")}};
+        Values v{{QStringLiteral("Project Name"),
+                  low ? QStringLiteral("Extremes low") : QStringLiteral("Extremes high")}};
         // Day 0 in a milestone is a time typed without a date (the rules make it today), and the
         // required date keeps its whole day: those columns get what the rules keep.
         for (const QString& column : extremeDateColumns()) {
-            const bool milestone = column.startsWith(QLatin1String("Quote")) && column != QLatin1String("QuoteFollowup");
+            const bool milestone =
+                column.startsWith(QLatin1String("Quote")) && column != QLatin1String("QuoteFollowup");
             if (low && milestone)
                 continue;
             const QDateTime& d = low ? firstDate() : lastDate();
-            v.emplace_back(column, column == QLatin1String("DateReqd") ? QDateTime(d.date(), QTime(0, 0)) : d);
+            v.emplace_back(column,
+                           column == QLatin1String("DateReqd") ? QDateTime(d.date(), QTime(0, 0)) : d);
         }
         for (const QString& column : moneyColumns())
             v.emplace_back(column, (low ? -1 : 1) * largestMoney(server));
@@ -241,7 +247,8 @@ qint64 HostileQuotes::idOf(Connection& db, const QString& name)
 {
     for (const Quote& q : quotes(false, QString()))
         if (q.name == name)
-            return db.scalar(QStringLiteral("SELECT \"ID\" FROM \"JobHeader\" WHERE \"JobID\" = ?"), {q.jobId})
+            return db
+                .scalar(QStringLiteral("SELECT \"ID\" FROM \"JobHeader\" WHERE \"JobID\" = ?"), {q.jobId})
                 .toLongLong();
     return 0;
 }
@@ -261,8 +268,9 @@ QStringList HostileQuotes::differences(Connection& db, const QStringList& column
     QStringList out;
     for (const Quote& q : quotes(db.engine() == Engine::Postgres, QString())) {
         Dataset row(&db);
-        row.setStatement(writerStatement().replace(QStringLiteral("\"ID\" < 0"), QStringLiteral("\"JobID\" = ?")),
-                         {q.jobId});
+        row.setStatement(
+            writerStatement().replace(QStringLiteral("\"ID\" < 0"), QStringLiteral("\"JobID\" = ?")),
+            {q.jobId});
         row.open();
         if (row.recordCount() != 1) {
             out << QStringLiteral("%1: %2 rows").arg(q.name).arg(row.recordCount());
@@ -273,7 +281,8 @@ QStringList HostileQuotes::differences(Connection& db, const QStringList& column
                 continue;
             const QVariant actual = row.value(column);
             if (!sameValue(expected, actual))
-                out << QStringLiteral("%1/%2: %3 became %4").arg(q.name, column, shown(expected), shown(actual));
+                out << QStringLiteral("%1/%2: %3 became %4")
+                           .arg(q.name, column, shown(expected), shown(actual));
         }
     }
     return out;
@@ -282,10 +291,11 @@ QStringList HostileQuotes::differences(Connection& db, const QStringList& column
 QStringList HostileQuotes::missingTables(Connection& db)
 {
     QStringList missing;
-    const QString system = db.engine() == Engine::Postgres ? QStringLiteral("JobSystem") : QStringLiteral("System");
-    for (const QString& table : {QStringLiteral("JobHeader"), system, QStringLiteral("Users"),
-                                 QStringLiteral("EmailStatus"), QStringLiteral("SalesPeople"),
-                                 QStringLiteral("MonthShips")}) {
+    const QString system =
+        db.engine() == Engine::Postgres ? QStringLiteral("JobSystem") : QStringLiteral("System");
+    for (const QString& table :
+         {QStringLiteral("JobHeader"), system, QStringLiteral("Users"), QStringLiteral("EmailStatus"),
+          QStringLiteral("SalesPeople"), QStringLiteral("MonthShips")}) {
         try {
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table));
         } catch (const std::exception&) {

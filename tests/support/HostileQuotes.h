@@ -66,7 +66,10 @@ public:
     // left out of the milestones, where it means a time typed without a date).
     // The primary date ("QuoteBranchRecd") lies in March 2026, one quote a day from the 2nd.
     static std::vector<Quote> quotes(bool server, const QString& warehouse);
-    static QString jobId(int index) { return QStringLiteral("HOSTILE-%1").arg(index, 2, 10, QLatin1Char('0')); }
+    static QString jobId(int index)
+    {
+        return QStringLiteral("HOSTILE-%1").arg(index, 2, 10, QLatin1Char('0'));
+    }
 
     // Writes every quote; returns their IDs in the order of quotes().
     static QList<qint64> write(Connection& db, const QString& warehouse);
