@@ -35,7 +35,7 @@ public:
     struct Hooks
     {
         std::function<QString()> userName;
-        std::function<QString()> location;          // the current location's code
+        std::function<QString()> location; // the current location's code
         // The "Whse" list: each location's code and name.
         std::function<QList<std::pair<QString, QString>>()> locations;
         std::function<bool()> connectionOpen;
@@ -111,6 +111,7 @@ private:
     qint64 m_notesId = 0;
     qint64 m_notesReturnId = 0;
     QString m_notesText;
+    QString m_notesShown; // the notes as the box gave them back when opened
     bool m_whseMoved = false;
     qint64 m_addedId = 0;
 
