@@ -35,7 +35,7 @@ public:
     struct Hooks
     {
         std::function<QString()> userName;
-        std::function<QString()> location; // the current location's code
+        std::function<QString()> location;          // the current location's code
         // The "Whse" list: each location's code and name.
         std::function<QList<std::pair<QString, QString>>()> locations;
         std::function<bool()> connectionOpen;
