@@ -1,9 +1,9 @@
 // Follow-up reminders of hostile quotes sent to a real SMTP server on the loopback: no quote
 // text reaches a header as a line of its own, and the body arrives as it was written.
-#include "../mail/LoopbackSmtp.h"
 #include "base/Clock.h"
 #include "mail/EmailSender.h"
 #include "mail/FollowupCheck.h"
+#include "mail/LoopbackSmtp.h"
 #include "mail/MailMessage.h"
 #include "mail/SmtpSender.h"
 #include "support/DbFixture.h"
