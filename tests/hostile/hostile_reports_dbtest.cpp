@@ -227,6 +227,18 @@ TEST_P(HostileTransferTest, EachQuoteFillsTheFormWithItsTextsAsTheyAre)
         EXPECT_EQ(text(*book, "B10"), company.toString());
         const QVariant job = HostileQuotes::value(isServer(), name, QStringLiteral("JobNumber"));
         EXPECT_EQ(text(*book, "C2"), QStringLiteral("QUOTATION ") + job.toString());
+        if (name == QLatin1String("controls") || name == QLatin1String("emoji") ||
+            name == QLatin1String("full")) {
+            const QJsonObject cells = test::readWithXlrd(o.target)
+                                          .value(QStringLiteral("sheets"))
+                                          .toArray()
+                                          .at(0)
+                                          .toObject()
+                                          .value(QStringLiteral("cells"))
+                                          .toObject();
+            EXPECT_EQ(cells.value(QStringLiteral("B10")).toObject().value(QStringLiteral("value")).toString(),
+                      company.toString());
+        }
     }
     EXPECT_FALSE(messages.sawCaption(QStringLiteral("VALUE NOT SAVED")));
     EXPECT_EQ(HostileQuotes::lines(HostileQuotes::missingTables(db())), "");

@@ -125,6 +125,16 @@ TEST_P(HostileStoreTest, EditingWritesHostileTextsLiterallyAndLeavesTheOtherQuot
                         {plain, t.value, HostileQuotes::fitted(t.value, 15)}),
                   1);
     }
+    // A text longer than the server's column is refused there, the quote left as it was; a quote
+    // file keeps it whole.
+    const QString longJob = HostileQuotes::text(QStringLiteral("sql")) + QStringLiteral("🧯");
+    if (isServer()) {
+        EXPECT_THROW(editor.setValues(plain, {{QStringLiteral("JobNumber"), longJob}}), Error);
+        EXPECT_EQ(count(QStringLiteral("\"ID\" = ? AND \"JobNumber\" = ?"), {plain, longJob}), 0);
+    } else {
+        ASSERT_TRUE(editor.setValues(plain, {{QStringLiteral("JobNumber"), longJob}}));
+        EXPECT_EQ(count(QStringLiteral("\"ID\" = ? AND \"JobNumber\" = ?"), {plain, longJob}), 1);
+    }
     ASSERT_TRUE(editor.setNotes(plain, HostileQuotes::bigNote()));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT \"QNotes\" FROM \"JobHeader\" WHERE \"ID\" = ?"), {plain})
                   .toString(),
