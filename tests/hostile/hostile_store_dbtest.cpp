@@ -208,3 +208,27 @@ TEST_P(HostileStoreTest, TheColumnFilterFindsEachTextInTheGridAndThroughBoundVal
 }
 
 JOV_INSTANTIATE_DB_TEST(HostileStoreTest);
+
+TEST_P(HostileStoreTest, ATextWithANulIsKeptWholeOrRefusedNeverCut)
+{
+    // The server's texts cannot hold U+0000: the quote is refused rather than cut at it.
+    Dataset quotes(&db());
+    quotes.setStatement(allQuotes(QStringLiteral("\"ID\" < 0")));
+    quotes.open();
+    const QString nul = QStringLiteral("before") + QChar(0) + QStringLiteral("after");
+    quotes.append();
+    quotes.setValue(QStringLiteral("Project Name"), nul);
+    quotes.setValue(QStringLiteral("JobID"), QStringLiteral("NUL"));
+    if (isServer()) {
+        EXPECT_THROW(quotes.post(), Error);
+        quotes.cancel();
+        EXPECT_EQ(count(QStringLiteral("\"JobID\" = 'NUL'")), 0);
+    } else {
+        quotes.post();
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT \"Project Name\" FROM \"JobHeader\" WHERE \"JobID\" = 'NUL'"))
+                .toString(),
+            nul);
+    }
+    EXPECT_EQ(HostileQuotes::lines(HostileQuotes::differences(db())), "");
+}
