@@ -134,6 +134,10 @@ TEST_P(HostileReportTest, TheSpreadsheetReportHoldsTheTextsThatFitACell)
     r.options.toDay = march().toDay;
     r.options.includeNotes = true;
     r.options.today = QDate(2026, 3, 20);
+    // A project name longer than a cell, whose cut would fall inside a character.
+    const QString wide = QString(QStringLiteral("🧯")).repeated(20000);
+    db().execute(QStringLiteral("UPDATE \"JobHeader\" SET \"Project Name\" = ? WHERE \"JobID\" = ?"),
+                 {wide, HostileQuotes::jobId(int(HostileQuotes::texts().size()))});
     const QString path = dir.filePath(QStringLiteral("hostile.xls"));
     const ReportRunResult result = XlsReportRun::create(r, path);
     ASSERT_TRUE(result.produced) << (result.message ? result.message->text.toStdString() : "");
@@ -163,6 +167,8 @@ TEST_P(HostileReportTest, TheSpreadsheetReportHoldsTheTextsThatFitACell)
         EXPECT_TRUE(ours.contains(t.value.trimmed())) << t.name.toStdString();
         EXPECT_TRUE(theirs.contains(t.value.trimmed())) << t.name.toStdString();
     }
+    EXPECT_TRUE(ours.contains(wide.left(32766))) << "cut before the character that does not fit";
+    EXPECT_TRUE(theirs.contains(wide.left(32766)));
     // The 1 MB notes do not fit a cell (32,767 characters at most): cut, never a broken file.
     bool bigNotes = false;
     for (const QString& s : theirs)
