@@ -123,6 +123,29 @@ TEST_P(HostileReportTest, ThePdfReportPrintsTheTextsAsTheyAreAndTheFileStaysWhol
     EXPECT_EQ(HostileQuotes::lines(HostileQuotes::differences(db())), "");
 }
 
+TEST_P(HostileReportTest, TheUndeterminedReportPrintsTheTextsAsTheyAre)
+{
+    // The 1 MB notes are left out here: their quote is decided (they are printed in full below).
+    db().execute(QStringLiteral("UPDATE \"JobHeader\" SET \"QWinStatus\" = 1 WHERE \"JobID\" = ?"),
+                 {HostileQuotes::jobId(int(HostileQuotes::texts().size()))});
+    UndeterminedRequest r;
+    r.connection = &db();
+    r.location = location();
+    r.grid = hostileLayout();
+    r.options.daysBack = 14;
+    r.options.version = QStringLiteral("9.9");
+    r.options.today = QDate(2026, 3, 14);
+    ReportRecorder rec;
+    const ReportRunResult result = ReportRun::undeterminedPdf(r, dir.filePath(QStringLiteral("u.pdf")), &rec);
+    ASSERT_TRUE(result.produced) << (result.message ? result.message->text.toStdString() : "");
+    const QString text = pdfText(result.path);
+    for (const char* name : {"sql", "quotes"})
+        EXPECT_TRUE(text.contains(HostileQuotes::text(QLatin1String(name)))) << name;
+    for (const char* name : {"rtl", "emoji"})
+        EXPECT_TRUE(rec.texts().contains(HostileQuotes::text(QLatin1String(name)))) << name;
+    EXPECT_EQ(HostileQuotes::lines(HostileQuotes::differences(db())), "");
+}
+
 TEST_P(HostileReportTest, TheSpreadsheetReportHoldsTheTextsThatFitACell)
 {
     XlsReportRequest r;
