@@ -110,6 +110,9 @@ TEST_P(HostileReportTest, ThePdfReportPrintsTheTextsAsTheyAreAndTheFileStaysWhol
         EXPECT_TRUE(drawn.contains(HostileQuotes::text(QLatin1String(name)).trimmed()) ||
                     drawn.contains(HostileQuotes::text(QLatin1String(name))))
             << name;
+    // Texts cut to their column keep whole characters.
+    for (const QString& t : drawn)
+        EXPECT_EQ(QString::fromUtf8(t.toUtf8()), t) << "half a character in: " << t.toStdString();
     // The file as a reader sees it: notes whole on their line, the figures at their limits
     // (the server keeps the overall sell in single precision).
     const QString text = pdfText(result.path);
