@@ -8,7 +8,8 @@
 - A subsystem's logic includes base, db, data, bandgrid and itself; never a ui/ folder.
 - X/ui includes what X may, X itself, base/ui and bandgrid/ui; never another subsystem's ui/.
 - app includes everything; app/ctl (the console tool) no ui/ folder.
-- tests/X follows the rule of src/X, and may include tests/support and its own headers.
+- tests/X follows the rule of src/X, and may include tests/support and its own headers;
+  tests/hostile takes its fixture through every subsystem (their windows in window tests).
 
 Usage: check_includes.py <source root>. Prints each offending include; exit status 1 if any.
 """
@@ -33,6 +34,8 @@ def allowed(folder, target):
         return True
     if top == "app":  # the console tool: every logic folder, no window
         return tsub != "ui"
+    if top == "hostile":  # tests taking one fixture through every subsystem; windows in ui tests
+        return sub == "ui" or tsub != "ui"
     if top in LOWER:
         logic = set(LOWER[top]) | {top}
     else:  # a subsystem

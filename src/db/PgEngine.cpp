@@ -136,6 +136,10 @@ PgEngine::Parameters PgEngine::parameters(const Connection& c, const QString& sq
         }
         const bool binary = v.typeId() == QMetaType::QByteArray;
         p.storage.push_back(binary ? v.toByteArray() : parameterText(v));
+        if (!binary && p.storage.back().contains('\0')) // libpq would end the text there
+            throw Error(ErrorKind::General,
+                        QStringLiteral("A text holds a NUL character, which the server cannot store"),
+                        c.redact(sql));
         p.values.push_back(p.storage.back().constData());
         p.lengths.push_back(static_cast<int>(p.storage.back().size()));
         p.formats.push_back(binary ? 1 : 0);

@@ -37,7 +37,10 @@ QString MergeLog::field(const QString& text, int width)
     t.remove(QLatin1Char('\n'));
     while (t.endsWith(QLatin1Char(' ')))
         t.chop(1);
-    return t.left(width).leftJustified(width, QLatin1Char(' '));
+    t.truncate(width);
+    if (t.size() == width && t.back().isHighSurrogate()) // never half a character
+        t.chop(1);
+    return t.leftJustified(width, QLatin1Char(' '));
 }
 
 QString MergeLog::line(const Entry& e)

@@ -74,7 +74,12 @@ QByteArray SharedStrings::serialize(qsizetype streamOffset) const
             if (room() < width) {
                 records.append(QByteArray(1, char(wide ? 0x01 : 0x00)));
             }
-            const qsizetype take = std::min<qsizetype>(text.size() - done, room() / width);
+            qsizetype take = std::min<qsizetype>(text.size() - done, room() / width);
+            // A character's two halves stay in one record: readers decode each record alone.
+            if (wide && done + take < text.size() && text[done + take - 1].isHighSurrogate() && --take == 0) {
+                records.append(QByteArray(1, char(0x01)));
+                continue;
+            }
             ByteWriter chars;
             for (qsizetype k = done; k < done + take; ++k) {
                 if (wide)

@@ -487,6 +487,8 @@ void Sheet::setText(int row, int column, const QString& text)
     Cell c;
     c.type = c.value.type = CellType::Text;
     c.value.text.text = text.left(32767);
+    if (c.value.text.text.size() == 32767 && c.value.text.text.back().isHighSurrogate())
+        c.value.text.text.chop(1); // never half a character
     m_cells.put(s, c);
 }
 

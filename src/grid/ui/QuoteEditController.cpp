@@ -339,6 +339,7 @@ void QuoteEditController::openNotes()
     box->openForEditing(ds.value(QStringLiteral("Project Name")).toString(),
                         ds.value(QStringLiteral("QNotes")).toString());
     box->memo()->setReadOnly(!m_rights.canChangeNotes());
+    m_notesShown = box->memo()->toPlainText();
     m_notesId = id;
     m_editing = true;
 }
@@ -379,7 +380,8 @@ void QuoteEditController::saveNotes()
     QuoteEditor* ed = editor();
     if (!ed || id <= 0)
         return;
-    if (m_rights.canChangeNotes())
+    // Notes left as shown stay as stored: the box gives line breaks and blanks back its own way.
+    if (m_rights.canChangeNotes() && m_notesText != m_notesShown)
         ed->setNotes(id, m_notesText);
     if (m_notesReturnId > 0)
         m_grid.view().locateKey(m_notesReturnId);

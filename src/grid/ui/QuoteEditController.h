@@ -111,6 +111,7 @@ private:
     qint64 m_notesId = 0;
     qint64 m_notesReturnId = 0;
     QString m_notesText;
+    QString m_notesShown; // the notes as the box gave them back when opened
     bool m_whseMoved = false;
     qint64 m_addedId = 0;
 
