@@ -103,8 +103,9 @@ TEST(HostileGrid, EveryQuoteIsPaintedAndItsNotesShowUnderThePointer)
         ASSERT_TRUE(box && box->isVisible());
         const QString project = HostileQuotes::value(false, f.fixture[i].name, "Project Name").toString();
         EXPECT_EQ(box->title(), NotesBox::captionFor(project));
-        if (boxHoldsExactly(notes))
+        if (boxHoldsExactly(notes)) {
             EXPECT_EQ(box->memo()->toPlainText(), notes);
+        }
         f.mouse(QEvent::MouseMove, QPoint(2, 2));
     }
     EXPECT_EQ(HostileQuotes::lines(HostileQuotes::differences(*f.db)), "");

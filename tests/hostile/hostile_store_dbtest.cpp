@@ -169,8 +169,9 @@ TEST_P(HostileStoreTest, TheColumnFilterFindsEachTextInTheGridAndThroughBoundVal
         QString error;
         EXPECT_TRUE(filter.sqlCondition(db().dialect(), &sql, &error)) << error.toStdString();
         for (const QVariant& v : filter.conditions().front().values)
-            if (v.toString().trimmed().size() > 3)
+            if (v.toString().trimmed().size() > 3) {
                 EXPECT_FALSE(sql.condition.contains(v.toString())) << "a value in the statement text";
+            }
         Dataset ds(&db());
         ds.setStatement(allQuotes(sql.condition), sql.params);
         ds.open();
