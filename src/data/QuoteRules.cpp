@@ -37,8 +37,8 @@ public:
     std::optional<double> date(const char* name) const
     {
         double d = 0;
-        const QVariant v = raw(name);
-        if (FieldValue::isNull(v) || !FieldValue::toDayNumber(v, &d))
+        const int i = m_ds.fieldIndex(QLatin1String(name));
+        if (i < 0 || !m_ds.currentDayNumber(i, &d))
             return std::nullopt;
         return d;
     }
