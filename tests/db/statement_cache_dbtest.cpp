@@ -3,6 +3,8 @@
 #include "db/SqliteStatementCache.h"
 #include "support/DbFixture.h"
 
+#include <QDir>
+
 using namespace jov;
 
 class StatementCacheTest : public test::DbTest
@@ -117,3 +119,27 @@ TEST_P(StatementCacheTest, ClosingForgetsTheStatementsOfTheOldDatabase)
 }
 
 JOV_INSTANTIATE_DB_TEST(StatementCacheTest);
+
+// A kept statement is not prepared again, yet a file whose folder went away is still refused,
+// from the first statement outside a transaction (the one that begins it included).
+TEST(StatementCacheFile, AFileNoLongerWhereItWasOpenedIsRefusedByKeptStatements)
+{
+    auto file = test::ScratchDatabase::sqliteCopy();
+    auto c = file->connect();
+    const QString update = QStringLiteral("UPDATE \"JobHeader\" SET \"QFabSell\" = ? WHERE \"ID\" = ?");
+    c->execute(update, {1, 1});
+    c->execute(update, {2, 1});
+    const QString folder = QDir(file->folder()).absolutePath();
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".away")));
+    for (const QString& sql : {update, QStringLiteral("BEGIN IMMEDIATE")}) {
+        try {
+            c->execute(sql, sql == update ? QVariantList{3, 1} : QVariantList{});
+            ADD_FAILURE() << "ran on a moved file: " << sql.toStdString();
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::DiskOrNetwork);
+            EXPECT_TRUE(e.text().contains(QLatin1String("no longer where it was opened")));
+        }
+    }
+    c->close();
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder));
+}
