@@ -1,6 +1,9 @@
 // Re-synchronising every quote of a file (each row through the posting rules) against a raw
 // UPDATE of every row in one transaction with sqlite3, and the upgrade of the same file
-// from the template; prints the times, the peak memory of each step and the two ratios.
+// from the template; prints the times, the peak memory of each step, the rows each
+// re-synchronisation wrote and the two ratios. The first re-synchronisation changes every row
+// (the filled file holds no derived values); a second one over the same file finds every row
+// in step and writes none.
 //
 //   bench_maintenance [--quotes N] [--template JovInit.mdb]
 //
@@ -62,11 +65,12 @@ bool makeFile(const QString& templatePath, const QString& path, int quotes)
     return ok;
 }
 
-// One step in this process; prints "<ms> <peak kB>".
+// One step in this process; prints "<ms> <peak kB> <rows written>".
 int step(const QString& what, const QString& file, const QString& programFolder)
 {
     QElapsedTimer t;
     t.start();
+    long long written = -1;
     if (what == QLatin1String("raw")) {
         sqlite3* db = nullptr;
         sqlite3_open(file.toUtf8().constData(), &db);
@@ -83,6 +87,7 @@ int step(const QString& what, const QString& file, const QString& programFolder)
         c.setInfo(ConnectionInfo::sqliteFile(file));
         c.open();
         QuoteRulesResync::run(c, rules);
+        written = sqlite3_total_changes(c.sqliteHandle());
     } else {
         NoHolidays rules;
         QuoteMaintenanceContext context;
@@ -92,7 +97,7 @@ int step(const QString& what, const QString& file, const QString& programFolder)
         if (!QuoteFileUpgrade::run(file, context).ok)
             return 1;
     }
-    std::printf("%lld %ld\n", static_cast<long long>(t.elapsed()), bench::peakKb());
+    std::printf("%lld %ld %lld\n", static_cast<long long>(t.elapsed()), bench::peakKb(), written);
     return 0;
 }
 
@@ -100,6 +105,7 @@ struct Reading
 {
     double ms = 0;
     long kb = 0;
+    long long written = -1;
 };
 
 Reading measure(const QString& what, const QString& file, const QString& programFolder)
@@ -110,7 +116,7 @@ Reading measure(const QString& what, const QString& file, const QString& program
     const QStringList parts = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '));
     if (parts.size() < 2)
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(what), p.readAllStandardError().constData());
-    return {parts.value(0).toDouble(), parts.value(1).toLong()};
+    return {parts.value(0).toDouble(), parts.value(1).toLong(), parts.value(2).toLongLong()};
 }
 
 } // namespace
@@ -139,10 +145,14 @@ int main(int argc, char** argv)
         return 1;
     const Reading raw = measure(QStringLiteral("raw"), file, programFolder);
     const Reading resync = measure(QStringLiteral("resync"), file, programFolder);
+    const Reading again = measure(QStringLiteral("resync"), file, programFolder);
     const Reading upgrade = measure(QStringLiteral("upgrade"), file, programFolder);
     std::printf("quotes %d\n", quotes);
     std::printf("raw UPDATE      %8.0f ms  peak %6ld kB\n", raw.ms, raw.kb);
-    std::printf("re-synchronise  %8.0f ms  peak %6ld kB\n", resync.ms, resync.kb);
+    std::printf("re-synchronise  %8.0f ms  peak %6ld kB  rows written %lld\n", resync.ms, resync.kb,
+                resync.written);
+    std::printf("  again         %8.0f ms  peak %6ld kB  rows written %lld\n", again.ms, again.kb,
+                again.written);
     std::printf("upgrade         %8.0f ms  peak %6ld kB\n", upgrade.ms, upgrade.kb);
     std::printf("ratio resync/raw %.2f (goal <= 3)\n", raw.ms > 0 ? resync.ms / raw.ms : 0.0);
     std::printf("ratio upgrade/resync %.2f (goal < 3)\n", resync.ms > 0 ? upgrade.ms / resync.ms : 0.0);

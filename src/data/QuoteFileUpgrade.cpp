@@ -12,6 +12,7 @@
 #include "data/Schema.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
+#include "db/PassPageCache.h"
 
 #include <QDebug>
 #include <QDir>
@@ -114,6 +115,7 @@ private:
 // through the rules, in one transaction. Returns the number of quotes in the new file.
 int fillNewFile(Connection& fresh, int oldVersion, const QuoteMaintenanceContext& context)
 {
+    PassPageCache pages(fresh);
     Transaction transaction(fresh);
     for (const CopiedTable& t : kTables) {
         const QString table = QString::fromLatin1(t.table);

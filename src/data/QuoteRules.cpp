@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace jov {
 
@@ -24,12 +26,12 @@ namespace {
 class Row
 {
 public:
-    explicit Row(Dataset& ds) : m_ds(ds) {}
+    explicit Row(Dataset& ds) : m_ds(ds) { m_seen.reserve(48); }
 
-    bool has(const char* name) const { return m_ds.fieldIndex(QLatin1String(name)) >= 0; }
+    bool has(const char* name) const { return index(name) >= 0; }
     QVariant raw(const char* name) const
     {
-        const int i = m_ds.fieldIndex(QLatin1String(name));
+        const int i = index(name);
         return i >= 0 ? m_ds.value(i) : QVariant();
     }
     double number(const char* name) const { return values::asNumber(raw(name)); }
@@ -37,21 +39,34 @@ public:
     std::optional<double> date(const char* name) const
     {
         double d = 0;
-        const QVariant v = raw(name);
-        if (FieldValue::isNull(v) || !FieldValue::toDayNumber(v, &d))
+        const int i = index(name);
+        if (i < 0 || !m_ds.currentDayNumber(i, &d))
             return std::nullopt;
         return d;
     }
     void set(const char* name, const QVariant& v)
     {
-        const int i = m_ds.fieldIndex(QLatin1String(name));
+        const int i = index(name);
         if (i >= 0)
             m_ds.setValue(i, v);
     }
     void setDate(const char* name, std::optional<double> d) { set(name, d ? QVariant(*d) : QVariant()); }
 
 private:
+    // The rules name each column several times: look each name up once per post.
+    int index(const char* name) const
+    {
+        for (const auto& seen : m_seen) {
+            if (seen.first == name)
+                return seen.second;
+        }
+        const int i = m_ds.fieldIndex(QLatin1String(name));
+        m_seen.emplace_back(name, i);
+        return i;
+    }
+
     Dataset& m_ds;
+    mutable std::vector<std::pair<const char*, int>> m_seen;
 };
 
 // Steps 1 and 2 for one pair of cost and sell with its margin.

@@ -4,6 +4,7 @@
 #include "data/Schema.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
+#include "db/PassPageCache.h"
 
 namespace jov {
 
@@ -16,6 +17,7 @@ QString QuoteRulesResync::statement()
 int QuoteRulesResync::run(Connection& quoteFile, QuoteRulesContext& context,
                           const std::function<void(const QString&)>& eachQuote)
 {
+    PassPageCache pages(quoteFile);
     Transaction transaction(quoteFile);
     Dataset quotes(&quoteFile);
     quotes.setStatement(statement());

@@ -2,7 +2,9 @@
 
 #include "base/FileAccess.h"
 #include "db/PgEngine.h"
+#include "db/PgStatementCache.h"
 #include "db/SqliteEngine.h"
+#include "db/SqliteStatementCache.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -135,7 +137,9 @@ bool ConnectionInfo::sameTarget(const ConnectionInfo& other) const
 
 Connection::Connection(const QString& name)
     : m_name(name),
-      m_qtName(QStringLiteral("jov-%1-%2").arg(name).arg(connectionCounter.fetchAndAddRelaxed(1) + 1))
+      m_qtName(QStringLiteral("jov-%1-%2").arg(name).arg(connectionCounter.fetchAndAddRelaxed(1) + 1)),
+      m_sqliteStatements(std::make_unique<SqliteStatementCache>()),
+      m_pgStatements(std::make_unique<PgStatementCache>())
 {
 }
 
@@ -298,6 +302,9 @@ void Connection::openPostgres()
 
 void Connection::closeHandles()
 {
+    // Finalized before the handle closes: SQLite refuses to close a handle with live statements.
+    m_sqliteStatements->clear();
+    m_pgStatements->clear();
     m_sqlite = nullptr;
     m_pg = nullptr;
     {

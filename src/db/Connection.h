@@ -13,6 +13,9 @@ struct pg_conn;
 
 namespace jov {
 
+class PgStatementCache;
+class SqliteStatementCache;
+
 // Where a connection goes. Built field by field (never by pasting values into one string),
 // so a ";" or "=" in a location's values cannot add attributes.
 struct ConnectionInfo
@@ -99,6 +102,9 @@ public:
     // Engine handles for the dataset reader (null when closed or of the other engine).
     sqlite3* sqliteHandle() const;
     pg_conn* pgHandle() const;
+    // The statements kept prepared on the open handle; emptied when the connection closes.
+    SqliteStatementCache& sqliteStatements() const { return *m_sqliteStatements; }
+    PgStatementCache& pgStatements() const { return *m_pgStatements; }
 
     // Raises the error for the engine's last failure; used by the dataset. code is the
     // SQLite result code of the failed call (0: ask the handle).
@@ -123,6 +129,8 @@ private:
     bool m_transactionAborted = false;
     sqlite3* m_sqlite = nullptr;
     pg_conn* m_pg = nullptr;
+    std::unique_ptr<SqliteStatementCache> m_sqliteStatements;
+    std::unique_ptr<PgStatementCache> m_pgStatements;
 };
 
 // Rolls back unless committed. Every multi-row write (upgrade, merge, purge, import) uses one.

@@ -529,11 +529,45 @@ QVariant Dataset::value(const QString& name) const
 QVariant Dataset::value(int field) const
 {
     fieldInfo(field);
-    if (isEditing())
+    if (inBuffer(field))
         return external(field, m_buffer.at(field));
     if (m_row < 0)
         return QVariant();
     return external(field, storedValue(m_row, field));
+}
+
+bool Dataset::inBuffer(int field) const
+{
+    return m_state == State::Insert || (m_state == State::Edit && m_changed[static_cast<size_t>(field)]);
+}
+
+bool Dataset::currentDayNumber(int field, double* dayNumber) const
+{
+    const FieldInfo& f = fieldInfo(field);
+    if (f.kind == FieldKind::DateTime) {
+        // Dates are held as day numbers: hand them out as they are.
+        double d = 0;
+        bool number = false;
+        if (inBuffer(field)) {
+            const QVariant& v = m_buffer.at(field);
+            number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+            d = number ? v.toDouble() : 0;
+        } else if (m_row >= 0) {
+            const int tag = tagAt(m_row, field);
+            number = tag == RowStore::Real || tag == RowStore::Int;
+            d = tag == RowStore::Real  ? m_store->realAt(m_row, field)
+                : tag == RowStore::Int ? static_cast<double>(m_store->intAt(m_row, field))
+                                       : 0;
+        }
+        if (number) {
+            if (!std::isfinite(d))
+                return false;
+            *dayNumber = d;
+            return true;
+        }
+    }
+    const QVariant v = value(field);
+    return !FieldValue::isNull(v) && FieldValue::toDayNumber(v, dayNumber);
 }
 
 bool Dataset::isNull(const QString& name) const
@@ -560,8 +594,30 @@ void Dataset::setValue(int field, const QVariant& value)
     requireEditing();
     if (!f.canModify)
         throw Error(ErrorKind::General, QStringLiteral("Field '%1' cannot be modified").arg(f.name), m_sql);
-    m_buffer[field] = normalized(field, value);
+    QVariant v = normalized(field, value);
+    if (m_state == State::Edit && storedEquals(m_row, field, v)) {
+        // What the row holds already is not written: another user's change to it stays.
+        m_buffer[field] = QVariant();
+        m_changed[static_cast<size_t>(field)] = false;
+        return;
+    }
+    m_buffer[field] = std::move(v);
     m_changed[static_cast<size_t>(field)] = true;
+}
+
+bool Dataset::storedEquals(int row, int field, const QVariant& v) const
+{
+    switch (tagAt(row, field)) {
+    case RowStore::Null:
+        return !v.isValid();
+    case RowStore::Int:
+        return v.typeId() == QMetaType::LongLong && v.toLongLong() == m_store->intAt(row, field);
+    case RowStore::Real:
+        return v.typeId() == QMetaType::Double && v.toDouble() == m_store->realAt(row, field);
+    case RowStore::Text:
+        return v.typeId() == QMetaType::QString && v.toString().toUtf8() == m_store->textAt(row, field);
+    }
+    return false;
 }
 
 // ---- typed reads ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace jov {
@@ -29,7 +30,9 @@ class RowStore;
 //
 // Writing: edit()/append() open the edit buffer; post() runs the before-post hook, then writes
 // the changed columns to the first table of the statement by its "ID" column (or, when the
-// statement has no "ID" column, by the original values of every column). An update or delete
+// statement has no "ID" column, by the original values of every column). An edit writes only
+// the columns whose values differ from the row as read, so another user's change to a column
+// this edit left alone stays; an edit that changed nothing writes nothing. An update or delete
 // that touches no row throws ErrorKind::RowNotLocated. A new row is read back after its
 // insert (its "ID" and the table's defaults) and joins the rows at the end.
 //
@@ -91,6 +94,9 @@ public:
     QVariant value(const QString& name) const;
     QVariant value(int field) const;
     bool isNull(const QString& name) const;
+    // The same value as a day number, read without a date object on the way (the posting rules
+    // read every date column of every row); false for null and for values that are no date.
+    bool currentDayNumber(int field, double* dayNumber) const;
     void setValue(const QString& name, const QVariant& value); // needs Edit or Insert
     void setValue(int field, const QVariant& value);
 
@@ -154,6 +160,9 @@ private:
     QVariant external(int field, const QVariant& internal) const;
     QVariant bindable(int field, const QVariant& internal) const;
     void storeInternal(int row, int field, const QVariant& internal);
+    bool storedEquals(int row, int field, const QVariant& internal) const;
+    bool inBuffer(int field) const; // the edit buffer holds the field's current value
+    const QString& quotedColumn(int field) const;
     QString whereOfRow(int row, QVariantList* params) const;
     void writeUpdate();
     void writeInsert();
@@ -175,7 +184,10 @@ private:
     bool m_bof = true;
     int m_keyField = -1;
     QVariantList m_buffer;       // edit buffer, one value per field (internal form)
-    std::vector<bool> m_changed; // fields written since edit()/append()
+    std::vector<bool> m_changed; // fields set since append(), or differing from the row since edit()
+    // Quoted names for the writes, with the names they were made from.
+    mutable std::vector<std::pair<QString, QString>> m_quotedColumns;
+    std::pair<QString, QString> m_quotedTable;
     BeforePost m_beforePost;
     bool m_posting = false;
     int m_disableCount = 0;

@@ -40,9 +40,9 @@ void Dataset::edit()
         append();
         return;
     }
+    // The buffer holds only the columns that differ from the stored row; the others read through.
     m_buffer.clear();
-    for (int i = 0; i < fieldCount(); ++i)
-        m_buffer << storedValue(m_row, i);
+    m_buffer.resize(fieldCount());
     m_changed.assign(m_fields.size(), false);
     m_state = State::Edit;
 }
@@ -92,7 +92,7 @@ QString Dataset::whereOfRow(int row, QVariantList* params) const
     const bool server = m_connection->engine() == Engine::Postgres;
     if (m_keyField >= 0) {
         *params << storedValue(row, m_keyField);
-        return Dialect::quote(m_fields[m_keyField].column) + QStringLiteral(" = ?");
+        return quotedColumn(m_keyField) + QStringLiteral(" = ?");
     }
     // A table without a key (the one-row system tables): the row is the one whose every
     // column still holds what was read.
@@ -122,21 +122,43 @@ QString Dataset::whereOfRow(int row, QVariantList* params) const
     return terms.join(QStringLiteral(" AND "));
 }
 
+const QString& Dataset::quotedColumn(int field) const
+{
+    // Quoted once per column: a pass over every row writes the same columns again and again.
+    if (m_quotedColumns.size() != m_fields.size())
+        m_quotedColumns.assign(m_fields.size(), {});
+    auto& q = m_quotedColumns[static_cast<size_t>(field)];
+    const QString& column = m_fields[static_cast<size_t>(field)].column;
+    if (q.second.isEmpty() || q.first != column)
+        q = {column, Dialect::quote(column)};
+    return q.second;
+}
+
 void Dataset::writeUpdate()
 {
     requireConnection();
-    QStringList sets;
+    QString sets;
     QVariantList params;
     for (int i = 0; i < fieldCount(); ++i) {
         if (!m_changed[static_cast<size_t>(i)] || !m_fields[i].canModify)
             continue;
-        sets << Dialect::quote(m_fields[i].column) + QStringLiteral(" = ?");
+        if (!sets.isEmpty())
+            sets += QLatin1String(", ");
+        sets += quotedColumn(i);
+        sets += QLatin1String(" = ?");
         params << bindable(i, m_buffer.at(i));
     }
     if (!sets.isEmpty()) {
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                .arg(Dialect::quote(m_writeTable), sets.join(QStringLiteral(", ")),
-                                     whereOfRow(m_row, &params));
+        if (m_quotedTable.first != m_writeTable || m_quotedTable.second.isEmpty())
+            m_quotedTable = {m_writeTable, Dialect::quote(m_writeTable)};
+        QString sql;
+        sql.reserve(sets.size() + 64);
+        sql += QLatin1String("UPDATE ");
+        sql += m_quotedTable.second;
+        sql += QLatin1String(" SET ");
+        sql += sets;
+        sql += QLatin1String(" WHERE ");
+        sql += whereOfRow(m_row, &params);
         if (m_connection->execute(sql, params) == 0)
             throw Error(ErrorKind::RowNotLocated, QString(), sql);
         for (int i = 0; i < fieldCount(); ++i) {

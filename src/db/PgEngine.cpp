@@ -3,6 +3,7 @@
 #include "base/DayNumber.h"
 #include "db/Connection.h"
 #include "db/FieldValue.h"
+#include "db/PgStatementCache.h"
 #include "db/SqlText.h"
 
 #include <QDateTime>
@@ -148,12 +149,35 @@ PgEngine::Parameters PgEngine::parameters(const Connection& c, const QString& sq
     return p;
 }
 
-PgEngine::Result PgEngine::run(const Connection& c, const QString& sql, const QVariantList& params)
+PgEngine::Result PgEngine::run(const Connection& c, const QString& sql, const QVariantList& params, bool keep)
 {
     pg_conn* conn = c.pgHandle();
     const Parameters p = parameters(c, sql, params);
-    Result r(PQexecParams(conn, p.text.constData(), p.count, reinterpret_cast<const ::Oid*>(p.types.data()),
-                          p.values.data(), p.lengths.data(), p.formats.data(), 0));
+    const auto* types = reinterpret_cast<const ::Oid*>(p.types.data());
+    Result r;
+    if (keep) {
+        // The types are part of the key: a statement prepared for a binary value is another one.
+        QByteArray key = p.text;
+        key.append('\0');
+        key.append(reinterpret_cast<const char*>(p.types.data()),
+                   static_cast<qsizetype>(p.types.size() * sizeof(unsigned)));
+        PgStatementCache& cache = c.pgStatements();
+        QByteArray name = cache.find(key);
+        if (name.isEmpty()) {
+            name = cache.newName();
+            const Result prepared(PQprepare(conn, name.constData(), p.text.constData(), p.count, types));
+            if (!prepared.get() || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+                throw error(c, prepared.get(), sql);
+            const QByteArray evicted = cache.add(key, name);
+            if (!evicted.isEmpty())
+                Result(PQexec(conn, ("DEALLOCATE " + evicted).constData()));
+        }
+        r = Result(PQexecPrepared(conn, name.constData(), p.count, p.values.data(), p.lengths.data(),
+                                  p.formats.data(), 0));
+    } else {
+        r = Result(PQexecParams(conn, p.text.constData(), p.count, types, p.values.data(), p.lengths.data(),
+                                p.formats.data(), 0));
+    }
     const ExecStatusType status = r.get() ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
         throw error(c, r.get(), sql);
@@ -172,7 +196,13 @@ int PgEngine::execute(Connection& c, const QString& sql, const QVariantList& par
     }
     const QStringList statements = SqlText::split(sql);
     if (statements.size() <= 1) {
-        const Result r = run(c, sql, params);
+        // Row writes are kept prepared: a pass writes the same statement for every row.
+        const QString head = sql.trimmed().left(6);
+        const bool write = head.compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) == 0 ||
+                           head.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0 ||
+                           head.compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0;
+        const Result r =
+            run(c, sql, params, write && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive));
         return std::atoi(PQcmdTuples(r.get()));
     }
     int used = 0;

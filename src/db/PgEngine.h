@@ -57,8 +57,9 @@ public:
     // Throws when the number of values differs from the statement's marks.
     static Parameters parameters(const Connection& c, const QString& sql, const QVariantList& params);
 
-    // Runs one statement ("?" marks) and returns its result; throws on failure.
-    static Result run(const Connection& c, const QString& sql, const QVariantList& params);
+    // Runs one statement ("?" marks) and returns its result; throws on failure. keep: prepare it
+    // once on the connection and run the prepared statement from then on.
+    static Result run(const Connection& c, const QString& sql, const QVariantList& params, bool keep = false);
     // Runs a statement and reads all its rows into a new store; fields receives the columns
     // (name, kind, origin table and column, whether the database assigns the value).
     static std::unique_ptr<RowStore> load(Connection& c, const QString& sql, const QVariantList& params,

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/FieldValue.h"
 #include "db/SqlText.h"
+#include "db/SqliteStatementCache.h"
 
 #include <QDir>
 
@@ -97,6 +98,17 @@ QString nameAfter(const QString& message, const QString& marker)
     return name;
 }
 
+// True when the text from offset holds nothing but blanks and semicolons.
+bool onlyBlanksFrom(const QByteArray& utf8, int offset)
+{
+    for (qsizetype i = offset; i < utf8.size(); ++i) {
+        const char ch = utf8.at(i);
+        if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r' && ch != ';')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SqliteEngine::Statement::~Statement()
@@ -157,10 +169,12 @@ Error SqliteEngine::error(int code, const QString& message, const QString& state
     return Error(ErrorKind::General, message, statement);
 }
 
-int SqliteEngine::prepare(const Connection& c, const QByteArray& utf8, int offset, Statement& out, int* tail,
-                          const QVariantList& params, int firstParam, const QString& sql)
+void SqliteEngine::checkNotMoved(const Connection& c, const QString& sql)
 {
     sqlite3* db = c.sqliteHandle();
+    // Inside a transaction the statement that began it was checked already.
+    if (!sqlite3_get_autocommit(db))
+        return;
     // An open file keeps being readable after its folder is removed or the file replaced:
     // without this check the program would go on showing and writing a file nobody sees.
     int moved = 0;
@@ -169,6 +183,13 @@ int SqliteEngine::prepare(const Connection& c, const QByteArray& utf8, int offse
                     QStringLiteral("%1: the file is no longer where it was opened.")
                         .arg(QDir::toNativeSeparators(c.info().filePath)),
                     sql);
+}
+
+int SqliteEngine::prepare(const Connection& c, const QByteArray& utf8, int offset, Statement& out, int* tail,
+                          const QVariantList& params, int firstParam, const QString& sql)
+{
+    sqlite3* db = c.sqliteHandle();
+    checkNotMoved(c, sql);
     const char* start = utf8.constData() + offset;
     const char* rest = nullptr;
     const int rc = sqlite3_prepare_v2(db, start, static_cast<int>(utf8.size() - offset), out.out(), &rest);
@@ -201,23 +222,61 @@ int SqliteEngine::execute(Connection& c, const QString& sql, const QVariantList&
 {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3* db = c.sqliteHandle();
+    {
+        Statement kept;
+        if (takeKept(c, utf8, params, sql, kept)) {
+            while (step(c, kept.get(), sql)) {
+            }
+            const int changed = sqlite3_changes(db);
+            c.sqliteStatements().give(utf8, kept.release());
+            return changed;
+        }
+    }
     int offset = 0;
     int used = 0;
     int changed = 0;
+    Statement toKeep; // the statement when it is the whole text
     while (offset < utf8.size()) {
         Statement stmt;
         int tail = 0;
         used += prepare(c, utf8, offset, stmt, &tail, params, used, sql);
+        const bool whole = offset == 0 && onlyBlanksFrom(utf8, tail);
         offset = tail;
         if (!stmt.get())
             continue;
+        if (whole && used != params.size()) // found before it writes anything
+            throw SqlText::parameterMismatch(params.size(), used, sql);
         while (step(c, stmt.get(), sql)) {
         }
         changed = sqlite3_changes(db);
+        if (whole)
+            *toKeep.out() = stmt.release();
     }
     if (used != params.size())
         throw SqlText::parameterMismatch(params.size(), used, sql);
+    if (toKeep.get())
+        c.sqliteStatements().give(utf8, toKeep.release());
     return changed;
+}
+
+bool SqliteEngine::takeKept(Connection& c, const QByteArray& utf8, const QVariantList& params,
+                            const QString& sql, Statement& out)
+{
+    sqlite3_stmt* kept = c.sqliteStatements().take(utf8);
+    if (!kept)
+        return false;
+    *out.out() = kept; // finalized, not given back, when anything below fails
+    checkNotMoved(c, sql);
+    const int count = sqlite3_bind_parameter_count(kept);
+    if (count > params.size())
+        throw Error(
+            ErrorKind::General,
+            QStringLiteral("The statement needs more parameters than the %1 given.").arg(params.size()), sql);
+    if (count != params.size())
+        throw SqlText::parameterMismatch(params.size(), count, sql);
+    for (int i = 0; i < count; ++i)
+        bindValue(kept, i + 1, params.at(i));
+    return true;
 }
 
 void SqliteEngine::prepareSingle(const Connection& c, const QByteArray& utf8, Statement& out,
@@ -233,13 +292,18 @@ QVariant SqliteEngine::scalar(Connection& c, const QString& sql, const QVariantL
 {
     const QByteArray utf8 = sql.toUtf8();
     Statement stmt;
-    prepareSingle(c, utf8, stmt, params, sql);
-    if (!stmt.get() || !step(c, stmt.get(), sql))
+    if (!takeKept(c, utf8, params, sql, stmt))
+        prepareSingle(c, utf8, stmt, params, sql);
+    if (!stmt.get())
         return QVariant();
-    const QVariant v = columnValue(stmt.get(), 0, kindOfDeclaredType(sqlite3_column_decltype(stmt.get(), 0)));
-    // Finish the statement so that a write (INSERT ... RETURNING) completes.
-    while (step(c, stmt.get(), sql)) {
+    QVariant v;
+    if (step(c, stmt.get(), sql)) {
+        v = columnValue(stmt.get(), 0, kindOfDeclaredType(sqlite3_column_decltype(stmt.get(), 0)));
+        // Finish the statement so that a write (INSERT ... RETURNING) completes.
+        while (step(c, stmt.get(), sql)) {
+        }
     }
+    c.sqliteStatements().give(utf8, stmt.release());
     return v;
 }
 

@@ -37,6 +37,12 @@ public:
         Statement(const Statement&) = delete;
         sqlite3_stmt* get() const { return m_stmt; }
         sqlite3_stmt** out() { return &m_stmt; }
+        sqlite3_stmt* release()
+        {
+            sqlite3_stmt* s = m_stmt;
+            m_stmt = nullptr;
+            return s;
+        }
 
     private:
         sqlite3_stmt* m_stmt = nullptr;
@@ -57,12 +63,21 @@ public:
     // (name, kind, origin table and column, whether the database assigns the value).
     static std::unique_ptr<RowStore> load(Connection& c, const QString& sql, const QVariantList& params,
                                           std::vector<FieldInfo>* fields);
+    // Both keep a single statement prepared on the connection for the next run of the same text.
     static int execute(Connection& c, const QString& sql, const QVariantList& params);
     static QVariant scalar(Connection& c, const QString& sql, const QVariantList& params);
+    // Throws when the file is no longer where it was opened; checked when a statement starts
+    // outside a transaction (BEGIN included), so once per transaction.
+    static void checkNotMoved(const Connection& c, const QString& sql);
     static QVariant columnValue(sqlite3_stmt* stmt, int column, FieldKind kind);
 
     // The error for a failed call: code is its result code (extended codes are understood).
     static Error error(int code, const QString& message, const QString& statement, const QString& filePath);
+
+private:
+    // The kept statement of this text bound to params, in out; false when none is kept.
+    static bool takeKept(Connection& c, const QByteArray& utf8, const QVariantList& params,
+                         const QString& sql, Statement& out);
 };
 
 } // namespace jov

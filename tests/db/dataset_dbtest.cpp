@@ -352,6 +352,51 @@ TEST_P(DatasetTest, RowDeletedByAnotherUserCannotBeLocated)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM \"JobHeader\"")).toInt(), 1);
 }
 
+TEST_P(DatasetTest, AnEditWritesOnlyTheColumnsItChanged)
+{
+    const qint64 a = addQuote(QStringLiteral("a"), {1, 100.0});
+    auto ds = openQuotes();
+    auto read = [&](const char* column) {
+        return db().scalar(
+            QStringLiteral("SELECT \"%1\" FROM \"JobHeader\" WHERE \"ID\" = ?").arg(QLatin1String(column)),
+            {a});
+    };
+    // Another user changes columns this dataset read before, while it posts other columns, and
+    // columns it sets to what it read, or sets and then sets back.
+    secondConnection()->execute(
+        QStringLiteral("UPDATE \"JobHeader\" SET \"QLooseSell\" = 7, \"QWinStatus\" = 2, "
+                       "\"Project Name\" = 'theirs', \"QFabSell\" = 300"));
+    ds->edit();
+    ds->setValue(QStringLiteral("QFabCost"), 40);
+    ds->setValue(QStringLiteral("QWinStatus"), 1); // as read: not written
+    ds->setValue(kName, QStringLiteral("mine"));
+    ds->setValue(kName, QStringLiteral("a"));                        // set back: not written
+    ds->setValue(QStringLiteral("QFabSell"), QStringLiteral("100")); // as read, in another form
+    EXPECT_EQ(ds->value(kName).toString(), QStringLiteral("a"));
+    EXPECT_EQ(ds->value(QStringLiteral("QFabCost")).toDouble(), 40.0);
+    ds->post();
+    EXPECT_EQ(read("QFabCost").toDouble(), 40.0);
+    EXPECT_EQ(read("QLooseSell").toDouble(), 7.0);
+    EXPECT_EQ(read("QWinStatus").toInt(), 2);
+    EXPECT_EQ(read("Project Name").toString(), QStringLiteral("theirs"));
+    EXPECT_EQ(read("QFabSell").toDouble(), 300.0);
+    EXPECT_EQ(ds->value(QStringLiteral("QFabCost")).toDouble(), 40.0);
+
+    // A hook that recomputes a column to what it holds writes nothing; an edit that changes
+    // nothing touches no row, not even a row another user deleted.
+    ds->setBeforePost([](Dataset& d) { d.setValue(QStringLiteral("QFabCost"), 40.0); });
+    secondConnection()->execute(QStringLiteral("UPDATE \"JobHeader\" SET \"QFabCost\" = 41"));
+    ds->edit();
+    ds->post();
+    EXPECT_EQ(read("QFabCost").toDouble(), 41.0);
+    secondConnection()->execute(QStringLiteral("DELETE FROM \"JobHeader\""));
+    ds->edit();
+    EXPECT_NO_THROW(ds->post());
+    ds->edit();
+    ds->setValue(QStringLiteral("QLooseCost"), 1);
+    EXPECT_THROW(ds->post(), Error);
+}
+
 TEST_P(DatasetTest, ColumnsSayWhetherTheyCanBeModified)
 {
     addQuote(QStringLiteral("a"));
