@@ -1,0 +1,335 @@
+#include "reports/PdfPageWriter.h"
+
+#include "base/FileAccess.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace jov {
+
+namespace {
+
+// Object numbers fixed ahead; pages and their contents follow.
+constexpr int kCatalog = 1;
+constexpr int kPages = 2;
+constexpr int kRegular = 3;
+constexpr int kBold = 4;
+constexpr int kInfo = 5;
+constexpr int kResources = 6;
+constexpr int kFirstFree = 7;
+
+// Page contents are compressed at the fastest level: most of the time goes into the texts.
+constexpr int kCompression = 1;
+
+// 0x80..0x9F of the Windows Latin code page (0: no character there).
+constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// A number with up to two decimals, trailing zeros dropped.
+void appendNumber(QByteArray& out, double v)
+{
+    char buf[32];
+    if (std::fabs(v) < 0.005)
+        v = 0;
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+    if (ec != std::errc())
+        end = buf + std::snprintf(buf, sizeof buf, "%.2f", v);
+    while (end > buf && end[-1] == '0')
+        --end;
+    if (end > buf && end[-1] == '.')
+        --end;
+    out.append(buf, end - buf);
+}
+
+void appendNumbers(QByteArray& out, std::initializer_list<double> values, const char* op)
+{
+    for (double v : values) {
+        appendNumber(out, v);
+        out.append(' ');
+    }
+    out.append(op);
+    out.append('\n');
+}
+
+// A text string for the document's tables: UTF-16 with its byte-order mark, in hex.
+QByteArray hexText(const QString& text)
+{
+    QByteArray out("<FEFF");
+    for (QChar c : text) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(c.unicode()));
+        out.append(buf);
+    }
+    out.append('>');
+    return out;
+}
+
+} // namespace
+
+unsigned char PdfPageWriter::winAnsi(char16_t c)
+{
+    if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF && c != 0xAD))
+        return static_cast<unsigned char>(c);
+    if (c < 0x2000 && c != 0x0192 && c != 0x02C6 && c != 0x02DC && (c < 0x0152 || c > 0x017E))
+        return 0;
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh[i] == c && c != 0)
+            return static_cast<unsigned char>(0x80 + i);
+    }
+    return 0;
+}
+
+bool PdfPageWriter::encodable(QStringView text)
+{
+    for (QChar c : text) {
+        if (winAnsi(c.unicode()) == 0)
+            return false;
+    }
+    return true;
+}
+
+PdfPageWriter::PdfPageWriter(const QString& path, double widthInches, double heightInches,
+                             const QString& title)
+    : m_file(path), m_path(path), m_title(title), m_widthPt(widthInches * 72), m_heightPt(heightInches * 72)
+{
+    m_content.reserve(64 * 1024);
+}
+
+PdfPageWriter::~PdfPageWriter()
+{
+    cancel();
+}
+
+void PdfPageWriter::cancel()
+{
+    if (m_file.isOpen())
+        m_file.cancelWriting();
+    if (m_file.isOpen())
+        m_file.commit(); // cancelled: removes the temporary file and leaves the target alone
+    m_opened = false;
+}
+
+void PdfPageWriter::write(const QByteArray& bytes)
+{
+    if (m_failed)
+        return;
+    if (m_file.write(bytes) != bytes.size()) {
+        m_failed = true;
+        m_error = m_file.errorString();
+        return;
+    }
+    m_offset += bytes.size();
+}
+
+int PdfPageWriter::beginObject()
+{
+    const int n = static_cast<int>(m_offsets.size());
+    m_offsets.push_back(m_offset);
+    write(QByteArray::number(n) + " 0 obj\n");
+    return n;
+}
+
+void PdfPageWriter::writeStream(int object, const QByteArray& content)
+{
+    m_offsets[object] = m_offset;
+    const QByteArray packed = qCompress(content, kCompression).mid(4); // the zlib stream alone
+    write(QByteArray::number(object) + " 0 obj\n<< /Length " + QByteArray::number(packed.size()) +
+          " /Filter /FlateDecode >>\nstream\n");
+    write(packed);
+    write("\nendstream\nendobj\n");
+}
+
+bool PdfPageWriter::open()
+{
+    if (FileAccess::failing(FileAccess::Op::Create, m_path) || !m_file.open(QIODevice::WriteOnly)) {
+        m_error = m_file.errorString();
+        m_failed = true;
+        return false;
+    }
+    m_opened = true;
+    m_offsets.assign(kFirstFree, 0);
+    write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    const auto fixed = [this](int n, const QByteArray& body) {
+        m_offsets[n] = m_offset;
+        write(QByteArray::number(n) + " 0 obj\n" + body + "\nendobj\n");
+    };
+    fixed(kRegular, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    fixed(kBold, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
+    fixed(kInfo, "<< /Title " + hexText(m_title) + " /Creator " + hexText(QStringLiteral("JOV")) + " >>");
+    fixed(kResources, "<< /Font << /F1 " + QByteArray::number(kRegular) + " 0 R /F2 " +
+                          QByteArray::number(kBold) + " 0 R >> /ProcSet [/PDF /Text] >>");
+    return !m_failed;
+}
+
+void PdfPageWriter::newPage()
+{
+    closePage();
+    m_pageOpen = true;
+    m_content.clear();
+    m_inText = false;
+    m_font = -1;
+    m_size = -1;
+    m_hscale = 1;
+    m_pen = -1;
+    m_dash = -1;
+}
+
+void PdfPageWriter::closePage()
+{
+    if (!m_pageOpen)
+        return;
+    m_pageOpen = false;
+    endText();
+    if (!m_opened || m_unencodable)
+        return;
+    const int contents = static_cast<int>(m_offsets.size());
+    m_offsets.push_back(0);
+    writeStream(contents, m_content);
+    const int page = beginObject();
+    QByteArray body("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ");
+    appendNumber(body, m_widthPt);
+    body.append(' ');
+    appendNumber(body, m_heightPt);
+    body.append("] /Resources " + QByteArray::number(kResources) + " 0 R /Contents " +
+                QByteArray::number(contents) + " 0 R >>\nendobj\n");
+    write(body);
+    m_pages.push_back(page);
+}
+
+void PdfPageWriter::beginText()
+{
+    if (!m_inText) {
+        m_content.append("BT\n");
+        m_inText = true;
+    }
+}
+
+void PdfPageWriter::endText()
+{
+    if (m_inText) {
+        m_content.append("ET\n");
+        m_inText = false;
+    }
+}
+
+void PdfPageWriter::text(double x, double baseline, QStringView text, bool bold, double pointSize,
+                         double hscale)
+{
+    if (m_unencodable)
+        return;
+    if (!m_pageOpen)
+        newPage();
+    QByteArray bytes;
+    bytes.reserve(text.size() + 8);
+    for (QChar c : text) {
+        const unsigned char code = winAnsi(c.unicode());
+        if (code == 0) {
+            m_unencodable = true;
+            return;
+        }
+        if (code == '(' || code == ')' || code == '\\')
+            bytes.append('\\');
+        bytes.append(static_cast<char>(code));
+    }
+    if (text.isEmpty())
+        return;
+    beginText();
+    const int font = bold ? 2 : 1;
+    if (font != m_font || pointSize != m_size) {
+        m_content.append(bold ? "/F2 " : "/F1 ");
+        appendNumbers(m_content, {pointSize}, "Tf");
+        m_font = font;
+        m_size = pointSize;
+    }
+    if (hscale != m_hscale) {
+        appendNumbers(m_content, {hscale * 100}, "Tz");
+        m_hscale = hscale;
+    }
+    appendNumbers(m_content, {1, 0, 0, 1, x * 72, m_heightPt - baseline * 72}, "Tm");
+    m_content.append('(');
+    m_content.append(bytes);
+    m_content.append(") Tj\n");
+}
+
+void PdfPageWriter::line(double x1, double x2, double y, double penPoints, Rule rule)
+{
+    if (m_unencodable)
+        return;
+    if (!m_pageOpen)
+        newPage();
+    endText();
+    if (penPoints != m_pen) {
+        appendNumbers(m_content, {penPoints}, "w");
+        m_pen = penPoints;
+        m_dash = -1; // the pattern is in pen widths
+    }
+    const int dash = static_cast<int>(rule);
+    if (dash != m_dash) {
+        // Dots and dashes as the printed rules draw them, in pen widths.
+        const double w = penPoints;
+        std::vector<double> pattern;
+        if (rule == Rule::Dot)
+            pattern = {w, 2 * w};
+        else if (rule == Rule::DashDot)
+            pattern = {4 * w, 2 * w, w, 2 * w};
+        m_content.append('[');
+        for (double v : pattern) {
+            appendNumber(m_content, v);
+            m_content.append(' ');
+        }
+        m_content.append("] 0 d\n");
+        m_dash = dash;
+    }
+    const double py = m_heightPt - y * 72;
+    appendNumbers(m_content, {x1 * 72, py}, "m");
+    appendNumbers(m_content, {x2 * 72, py}, "l S");
+}
+
+bool PdfPageWriter::finish()
+{
+    closePage();
+    if (!m_opened || m_unencodable) {
+        cancel();
+        return false;
+    }
+    QByteArray kids;
+    for (int p : m_pages)
+        kids.append(QByteArray::number(p) + " 0 R ");
+    m_offsets[kPages] = m_offset;
+    write(QByteArray::number(kPages) + " 0 obj\n<< /Type /Pages /Kids [" + kids + "] /Count " +
+          QByteArray::number(static_cast<int>(m_pages.size())) + " >>\nendobj\n");
+    m_offsets[kCatalog] = m_offset;
+    write(QByteArray::number(kCatalog) + " 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    const qint64 xref = m_offset;
+    QByteArray table =
+        "xref\n0 " + QByteArray::number(static_cast<int>(m_offsets.size())) + "\n0000000000 65535 f \n";
+    for (size_t i = 1; i < m_offsets.size(); ++i) {
+        char row[24];
+        std::snprintf(row, sizeof row, "%010lld 00000 n \n", static_cast<long long>(m_offsets[i]));
+        table.append(row, 20);
+    }
+    table += "trailer\n<< /Size " + QByteArray::number(static_cast<int>(m_offsets.size())) +
+             " /Root 1 0 R /Info " + QByteArray::number(kInfo) + " 0 R >>\nstartxref\n" +
+             QByteArray::number(xref) + "\n%%EOF\n";
+    write(table);
+    if (!m_failed && FileAccess::failing(FileAccess::Op::Write, m_path)) {
+        m_failed = true;
+        m_error = QStringLiteral("Writing failed");
+    }
+    if (m_failed) {
+        cancel();
+        return false;
+    }
+    m_opened = false;
+    if (!m_file.commit()) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace jov

@@ -1,0 +1,47 @@
+#include "reports/ReportFontMeasure.h"
+
+#include "reports/PdfPageWriter.h"
+
+namespace jov {
+
+namespace {
+
+QFontMetricsF metricsOf(const QFont& font, const QPaintDevice* device)
+{
+    return device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+}
+
+} // namespace
+
+ReportFontMeasure::ReportFontMeasure(const QFont& font, const QPaintDevice* device, double dpi)
+    : m_font(font), m_metrics(metricsOf(font, device)), m_dpi(dpi)
+{
+    m_latin.fill(-1);
+}
+
+double ReportFontMeasure::advance(char16_t c)
+{
+    if (c < 256) {
+        double& a = m_latin[c];
+        if (a < 0)
+            a = m_metrics.horizontalAdvance(QChar(c));
+        return a;
+    }
+    auto it = m_other.find(c);
+    if (it == m_other.end())
+        it = m_other.insert(c, m_metrics.horizontalAdvance(QChar(c)));
+    return *it;
+}
+
+double ReportFontMeasure::width(QStringView text)
+{
+    double sum = 0;
+    for (QChar c : text) {
+        if (PdfPageWriter::winAnsi(c.unicode()) == 0)
+            return m_metrics.horizontalAdvance(text.toString()) / m_dpi;
+        sum += advance(c.unicode());
+    }
+    return sum / m_dpi;
+}
+
+} // namespace jov
