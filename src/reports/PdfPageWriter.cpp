@@ -29,30 +29,57 @@ constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 
                                 0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-// A number with up to two decimals, trailing zeros dropped.
-void appendNumber(QByteArray& out, double v)
+// A length in hundredths of a point.
+long long hundredths(double points)
 {
-    char buf[32];
-    if (std::fabs(v) < 0.005)
-        v = 0;
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-    if (ec != std::errc())
-        end = buf + std::snprintf(buf, sizeof buf, "%.2f", v);
-    while (end > buf && end[-1] == '0')
-        --end;
-    if (end > buf && end[-1] == '.')
-        --end;
-    out.append(buf, end - buf);
+    return std::llround(points * 100);
 }
 
-void appendNumbers(QByteArray& out, std::initializer_list<double> values, const char* op)
+// A number of hundredths as a decimal, trailing zeros dropped.
+void appendHundredths(std::string& out, long long v)
+{
+    if (v < 0) {
+        out += '-';
+        v = -v;
+    }
+    char buf[24];
+    int len = 0;
+    long long whole = v / 100;
+    do {
+        buf[len++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    while (len > 0)
+        out += buf[--len];
+    const int cents = static_cast<int>(v % 100);
+    if (cents != 0) {
+        out += '.';
+        out += static_cast<char>('0' + cents / 10);
+        if (cents % 10 != 0)
+            out += static_cast<char>('0' + cents % 10);
+    }
+}
+
+void appendNumber(std::string& out, double v)
+{
+    appendHundredths(out, hundredths(v));
+}
+
+void appendNumbers(std::string& out, std::initializer_list<double> values, const char* op)
 {
     for (double v : values) {
         appendNumber(out, v);
-        out.append(' ');
+        out += ' ';
     }
-    out.append(op);
-    out.append('\n');
+    out += op;
+    out += '\n';
+}
+
+void appendNumber(QByteArray& out, double v)
+{
+    std::string s;
+    appendNumber(s, v);
+    out.append(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // A text string for the document's tables: UTF-16 with its byte-order mark, in hex.
@@ -133,10 +160,13 @@ int PdfPageWriter::beginObject()
     return n;
 }
 
-void PdfPageWriter::writeStream(int object, const QByteArray& content)
+void PdfPageWriter::writeStream(int object, const std::string& content)
 {
     m_offsets[object] = m_offset;
-    const QByteArray packed = qCompress(content, kCompression).mid(4); // the zlib stream alone
+    // The zlib stream alone, without the length Qt puts before it.
+    const QByteArray packed = qCompress(reinterpret_cast<const uchar*>(content.data()),
+                                        static_cast<qsizetype>(content.size()), kCompression)
+                                  .mid(4);
     write(QByteArray::number(object) + " 0 obj\n<< /Length " + QByteArray::number(packed.size()) +
           " /Filter /FlateDecode >>\nstream\n");
     write(packed);
@@ -171,6 +201,7 @@ void PdfPageWriter::newPage()
     m_pageOpen = true;
     m_content.clear();
     m_inText = false;
+    m_lineX = m_lineY = 0;
     m_font = -1;
     m_size = -1;
     m_hscale = 1;
@@ -203,15 +234,16 @@ void PdfPageWriter::closePage()
 void PdfPageWriter::beginText()
 {
     if (!m_inText) {
-        m_content.append("BT\n");
+        m_content += "BT\n";
         m_inText = true;
+        m_lineX = m_lineY = 0;
     }
 }
 
 void PdfPageWriter::endText()
 {
     if (m_inText) {
-        m_content.append("ET\n");
+        m_content += "ET\n";
         m_inText = false;
     }
 }
@@ -223,8 +255,8 @@ void PdfPageWriter::text(double x, double baseline, QStringView text, bool bold,
         return;
     if (!m_pageOpen)
         newPage();
-    QByteArray bytes;
-    bytes.reserve(text.size() + 8);
+    std::string& bytes = m_bytes;
+    bytes.clear();
     for (QChar c : text) {
         const unsigned char code = winAnsi(c.unicode());
         if (code == 0) {
@@ -232,15 +264,15 @@ void PdfPageWriter::text(double x, double baseline, QStringView text, bool bold,
             return;
         }
         if (code == '(' || code == ')' || code == '\\')
-            bytes.append('\\');
-        bytes.append(static_cast<char>(code));
+            bytes += '\\';
+        bytes += static_cast<char>(code);
     }
     if (text.isEmpty())
         return;
     beginText();
     const int font = bold ? 2 : 1;
     if (font != m_font || pointSize != m_size) {
-        m_content.append(bold ? "/F2 " : "/F1 ");
+        m_content += bold ? "/F2 " : "/F1 ";
         appendNumbers(m_content, {pointSize}, "Tf");
         m_font = font;
         m_size = pointSize;
@@ -249,10 +281,17 @@ void PdfPageWriter::text(double x, double baseline, QStringView text, bool bold,
         appendNumbers(m_content, {hscale * 100}, "Tz");
         m_hscale = hscale;
     }
-    appendNumbers(m_content, {1, 0, 0, 1, x * 72, m_heightPt - baseline * 72}, "Tm");
-    m_content.append('(');
-    m_content.append(bytes);
-    m_content.append(") Tj\n");
+    // Each text moves from the start of the one before (in whole hundredths, so nothing drifts).
+    const long long tx = hundredths(x * 72);
+    const long long ty = hundredths(m_heightPt - baseline * 72);
+    appendHundredths(m_content, tx - m_lineX);
+    m_content += ' ';
+    appendHundredths(m_content, ty - m_lineY);
+    m_content += " Td(";
+    m_content += bytes;
+    m_content += ")Tj\n";
+    m_lineX = tx;
+    m_lineY = ty;
 }
 
 void PdfPageWriter::line(double x1, double x2, double y, double penPoints, Rule rule)
@@ -262,6 +301,8 @@ void PdfPageWriter::line(double x1, double x2, double y, double penPoints, Rule 
     if (!m_pageOpen)
         newPage();
     endText();
+    if (m_pen < 0)
+        m_content += "2 J\n"; // square ends, as the printer's pen has
     if (penPoints != m_pen) {
         appendNumbers(m_content, {penPoints}, "w");
         m_pen = penPoints;
@@ -269,19 +310,20 @@ void PdfPageWriter::line(double x1, double x2, double y, double penPoints, Rule 
     }
     const int dash = static_cast<int>(rule);
     if (dash != m_dash) {
-        // Dots and dashes as the printed rules draw them, in pen widths.
+        // Dots and dashes as the printed rules draw them, in pen widths (with square ends, which
+        // make each dash a pen width longer and each gap one shorter).
         const double w = penPoints;
         std::vector<double> pattern;
         if (rule == Rule::Dot)
             pattern = {w, 2 * w};
         else if (rule == Rule::DashDot)
             pattern = {4 * w, 2 * w, w, 2 * w};
-        m_content.append('[');
+        m_content += '[';
         for (double v : pattern) {
             appendNumber(m_content, v);
-            m_content.append(' ');
+            m_content += ' ';
         }
-        m_content.append("] 0 d\n");
+        m_content += "] 0 d\n";
         m_dash = dash;
     }
     const double py = m_heightPt - y * 72;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
 #include <vector>
 
 namespace jov {
@@ -54,7 +55,7 @@ private:
     void closePage();
     int beginObject();
     void write(const QByteArray& bytes);
-    void writeStream(int object, const QByteArray& content);
+    void writeStream(int object, const std::string& content);
     void beginText();
     void endText();
 
@@ -66,7 +67,8 @@ private:
     qint64 m_offset = 0;
     std::vector<qint64> m_offsets{0}; // per object number; 0 is the free head
     std::vector<int> m_pages;         // page object numbers
-    QByteArray m_content;             // the page being drawn
+    std::string m_content;            // the page being drawn
+    std::string m_bytes;              // the text being drawn, encoded
     bool m_pageOpen = false;
     bool m_opened = false;
     bool m_failed = false;
@@ -74,6 +76,8 @@ private:
     QString m_error;
     // Text and line state inside the current page's content.
     bool m_inText = false;
+    long long m_lineX = 0; // where the last text started, hundredths of a point
+    long long m_lineY = 0;
     int m_font = -1;
     double m_size = -1;
     double m_hscale = 1;

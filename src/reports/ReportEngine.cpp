@@ -47,6 +47,7 @@ bool ReportEngine::begin(QPagedPaintDevice* device)
     m_pdf = nullptr;
     m_measures.clear();
     m_measure = nullptr;
+    m_regular = nullptr;
     m_painterGeneration = -1;
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(device)) {
@@ -71,6 +72,7 @@ bool ReportEngine::begin(PdfPageWriter* writer)
     m_pdfDots.setDotsPerMeterY(dotsPerMeter);
     m_measures.clear();
     m_measure = nullptr;
+    m_regular = nullptr;
     m_pageNumber = 0;
     m_pageOpen = false;
     m_started = false;
@@ -135,6 +137,7 @@ ReportFontMeasure& ReportEngine::measure() const
         std::get<0>(m_measureKey) != resolvedFamily(m_family)) {
         m_measureKey = FontKey{resolvedFamily(m_family), m_size, m_bold};
         m_measure = &measureOf(std::get<0>(m_measureKey), m_size, m_bold);
+        m_regular = nullptr;
         ++m_fontGeneration;
     }
     return *m_measure;
@@ -264,9 +267,12 @@ void ReportEngine::drawText(double x, const QString& text)
         // Helvetica has the regular face's widths: another face (the narrow one) is drawn with
         // it stretched to the width the layout measured.
         double stretch = 1;
-        static const QString regular = QStringLiteral("Liberation Sans");
-        if (std::get<0>(m_measureKey) != regular) {
-            const double wide = measureOf(regular, m_size, m_bold).width(text);
+        if (!m_regular) {
+            static const QString regular = QStringLiteral("Liberation Sans");
+            m_regular = std::get<0>(m_measureKey) == regular ? &m : &measureOf(regular, m_size, m_bold);
+        }
+        if (m_regular != &m) {
+            const double wide = m_regular->width(text);
             if (wide > 0)
                 stretch = std::round(m.width(text) / wide * 1000) / 1000;
         }

@@ -167,6 +167,7 @@ private:
     using FontKey = std::tuple<QString, double, bool>;
     mutable std::map<FontKey, std::unique_ptr<ReportFontMeasure>> m_measures;
     mutable ReportFontMeasure* m_measure = nullptr;
+    mutable ReportFontMeasure* m_regular = nullptr; // the regular face at the current size and weight
     mutable FontKey m_measureKey;
     mutable int m_fontGeneration = 0;
     int m_painterGeneration = -1; // the font generation the painter was last given
