@@ -2,6 +2,8 @@
 
 #include "base/FileAccess.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -20,8 +22,14 @@ constexpr int kInfo = 5;
 constexpr int kResources = 6;
 constexpr int kFirstFree = 7;
 
-// Page contents are compressed at the fastest level: most of the time goes into the texts.
+// Repeating drawings remembered at most, so that headers that change every page cost no memory.
+constexpr size_t kMaxForms = 16;
+
+// Page contents are compressed at the fastest level, with a window and hash table sized for
+// pages of a few kilobytes: setting up the compressor again for each page then costs little.
 constexpr int kCompression = 1;
+constexpr int kWindowBits = 13;
+constexpr int kMemLevel = 6;
 
 // 0x80..0x9F of the Windows Latin code page (0: no character there).
 constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -119,6 +127,43 @@ bool PdfPageWriter::encodable(QStringView text)
     return true;
 }
 
+class PdfPageWriter::Deflater
+{
+public:
+    Deflater()
+    {
+        m_ok =
+            deflateInit2(&m_z, kCompression, Z_DEFLATED, kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~Deflater()
+    {
+        if (m_ok)
+            deflateEnd(&m_z);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // The data as one zlib stream; false when the compressor failed.
+    bool pack(const std::string& in, QByteArray& out)
+    {
+        if (!m_ok || deflateReset(&m_z) != Z_OK)
+            return false;
+        out.resize(static_cast<qsizetype>(deflateBound(&m_z, static_cast<uLong>(in.size()))));
+        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        m_z.avail_in = static_cast<uInt>(in.size());
+        m_z.next_out = reinterpret_cast<Bytef*>(out.data());
+        m_z.avail_out = static_cast<uInt>(out.size());
+        if (deflate(&m_z, Z_FINISH) != Z_STREAM_END)
+            return false;
+        out.resize(static_cast<qsizetype>(m_z.total_out));
+        return true;
+    }
+
+private:
+    z_stream m_z{};
+    bool m_ok = false;
+};
+
 PdfPageWriter::PdfPageWriter(const QString& path, double widthInches, double heightInches,
                              const QString& title)
     : m_file(path), m_path(path), m_title(title), m_widthPt(widthInches * 72), m_heightPt(heightInches * 72)
@@ -160,17 +205,27 @@ int PdfPageWriter::beginObject()
     return n;
 }
 
-void PdfPageWriter::writeStream(int object, const std::string& content)
+void PdfPageWriter::writeStream(int object, const std::string& content, const QByteArray& entries)
 {
     m_offsets[object] = m_offset;
-    // The zlib stream alone, without the length Qt puts before it.
-    const QByteArray packed = qCompress(reinterpret_cast<const uchar*>(content.data()),
-                                        static_cast<qsizetype>(content.size()), kCompression)
-                                  .mid(4);
-    write(QByteArray::number(object) + " 0 obj\n<< /Length " + QByteArray::number(packed.size()) +
-          " /Filter /FlateDecode >>\nstream\n");
+    if (!m_deflater)
+        m_deflater = std::make_unique<Deflater>();
+    if (!m_deflater->pack(content, m_packed)) {
+        m_failed = true;
+        m_error = QStringLiteral("Compressing a page failed");
+        return;
+    }
+    const QByteArray& packed = m_packed;
+    write(QByteArray::number(object) + " 0 obj\n<< " + entries + (entries.isEmpty() ? "" : " ") + "/Length " +
+          QByteArray::number(packed.size()) + " /Filter /FlateDecode >>\nstream\n");
     write(packed);
     write("\nendstream\nendobj\n");
+}
+
+QByteArray PdfPageWriter::fontResources()
+{
+    return "/Font << /F1 " + QByteArray::number(kRegular) + " 0 R /F2 " + QByteArray::number(kBold) +
+           " 0 R >> /ProcSet [/PDF /Text]";
 }
 
 bool PdfPageWriter::open()
@@ -190,8 +245,7 @@ bool PdfPageWriter::open()
     fixed(kRegular, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
     fixed(kBold, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
     fixed(kInfo, "<< /Title " + hexText(m_title) + " /Creator " + hexText(QStringLiteral("JOV")) + " >>");
-    fixed(kResources, "<< /Font << /F1 " + QByteArray::number(kRegular) + " 0 R /F2 " +
-                          QByteArray::number(kBold) + " 0 R >> /ProcSet [/PDF /Text] >>");
+    fixed(kResources, "<< " + fontResources() + " >>");
     return !m_failed;
 }
 
@@ -202,11 +256,65 @@ void PdfPageWriter::newPage()
     m_content.clear();
     m_inText = false;
     m_lineX = m_lineY = 0;
+    m_pageForms.clear();
+    m_repeatStart = std::string::npos;
+    forgetState();
+    m_hscale = 1; // where a page starts
+}
+
+void PdfPageWriter::forgetState()
+{
     m_font = -1;
     m_size = -1;
-    m_hscale = 1;
+    m_hscale = -1;
     m_pen = -1;
     m_dash = -1;
+}
+
+void PdfPageWriter::beginRepeat()
+{
+    if (m_unencodable)
+        return;
+    if (!m_pageOpen)
+        newPage();
+    endText();
+    forgetState(); // the drawing sets all it needs, wherever it is used
+    m_repeatStart = m_content.size();
+}
+
+void PdfPageWriter::endRepeat()
+{
+    if (m_unencodable || m_repeatStart == std::string::npos || m_repeatStart > m_content.size())
+        return;
+    endText();
+    const size_t start = m_repeatStart;
+    m_repeatStart = std::string::npos;
+    forgetState();
+    std::string drawn = m_content.substr(start);
+    if (drawn.empty())
+        return;
+    auto it = m_forms.find(drawn);
+    if (it == m_forms.end()) {
+        if (m_forms.size() < kMaxForms)
+            m_forms.emplace(std::move(drawn), 0);
+        return;
+    }
+    if (it->second == 0) {
+        // Seen before: from now on a form.
+        const int form = static_cast<int>(m_offsets.size());
+        m_offsets.push_back(0);
+        QByteArray head("/Type /XObject /Subtype /Form /BBox [0 0 ");
+        appendNumber(head, m_widthPt);
+        head.append(' ');
+        appendNumber(head, m_heightPt);
+        head.append("] /Resources " + QByteArray::number(kResources) + " 0 R");
+        writeStream(form, it->first, head);
+        it->second = form;
+    }
+    m_content.resize(start);
+    m_content += "/X" + std::to_string(it->second) + " Do\n";
+    if (std::find(m_pageForms.begin(), m_pageForms.end(), it->second) == m_pageForms.end())
+        m_pageForms.push_back(it->second);
 }
 
 void PdfPageWriter::closePage()
@@ -225,8 +333,15 @@ void PdfPageWriter::closePage()
     appendNumber(body, m_widthPt);
     body.append(' ');
     appendNumber(body, m_heightPt);
-    body.append("] /Resources " + QByteArray::number(kResources) + " 0 R /Contents " +
-                QByteArray::number(contents) + " 0 R >>\nendobj\n");
+    if (m_pageForms.empty()) {
+        body.append("] /Resources " + QByteArray::number(kResources) + " 0 R");
+    } else {
+        body.append("] /Resources << " + fontResources() + " /XObject <<");
+        for (int form : m_pageForms)
+            body.append(" /X" + QByteArray::number(form) + ' ' + QByteArray::number(form) + " 0 R");
+        body.append(" >> >>");
+    }
+    body.append(" /Contents " + QByteArray::number(contents) + " 0 R >>\nendobj\n");
     write(body);
     m_pages.push_back(page);
 }

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace jov {
@@ -34,6 +36,10 @@ public:
     void newPage();
     // A text with its baseline at y; hscale stretches it horizontally (1: as the face is).
     void text(double x, double baseline, QStringView text, bool bold, double pointSize, double hscale = 1);
+    // Marks drawing that may come again unchanged on later pages (a page header): from its
+    // second time on it is written once as a form and each page refers to that.
+    void beginRepeat();
+    void endRepeat();
     // A horizontal rule from x1 to x2 at y, penPoints wide.
     void line(double x1, double x2, double y, double penPoints, Rule rule);
     // Writes the last page and the file's tables and puts the file in place. False (and no
@@ -55,10 +61,14 @@ private:
     void closePage();
     int beginObject();
     void write(const QByteArray& bytes);
-    void writeStream(int object, const std::string& content);
+    void writeStream(int object, const std::string& content, const QByteArray& entries = QByteArray());
+    static QByteArray fontResources();
     void beginText();
     void endText();
+    void forgetState(); // the next drawing sets font, stretch and pen again
 
+    class Deflater;
+    std::unique_ptr<Deflater> m_deflater; // one compressor for every stream
     QSaveFile m_file;
     QString m_path;
     QString m_title;
@@ -69,12 +79,17 @@ private:
     std::vector<int> m_pages;         // page object numbers
     std::string m_content;            // the page being drawn
     std::string m_bytes;              // the text being drawn, encoded
+    QByteArray m_packed;              // the stream being written, compressed
     bool m_pageOpen = false;
     bool m_opened = false;
     bool m_failed = false;
     bool m_unencodable = false;
     QString m_error;
     // Text and line state inside the current page's content.
+    // Repeating drawing: its bytes -> its form's object number (0: seen once, not yet a form).
+    std::unordered_map<std::string, int> m_forms;
+    std::vector<int> m_pageForms; // the forms the current page uses
+    size_t m_repeatStart = std::string::npos;
     bool m_inText = false;
     long long m_lineX = 0; // where the last text started, hundredths of a point
     long long m_lineY = 0;

@@ -134,7 +134,8 @@ ReportFontMeasure& ReportEngine::measureOf(const QString& family, double size, b
 ReportFontMeasure& ReportEngine::measure() const
 {
     if (!m_measure || std::get<1>(m_measureKey) != m_size || std::get<2>(m_measureKey) != m_bold ||
-        std::get<0>(m_measureKey) != resolvedFamily(m_family)) {
+        m_measureAsked != m_family) {
+        m_measureAsked = m_family;
         m_measureKey = FontKey{resolvedFamily(m_family), m_size, m_bold};
         m_measure = &measureOf(std::get<0>(m_measureKey), m_size, m_bold);
         m_regular = nullptr;
@@ -185,6 +186,11 @@ double ReportEngine::textWidth(const QString& text) const
     return measure().width(text);
 }
 
+qsizetype ReportEngine::fittingLength(const QString& text, double width) const
+{
+    return measure().fittingLength(text, width);
+}
+
 double ReportEngine::lineHeight() const
 {
     return std::max(0.1, measure().lineSpacing());
@@ -212,7 +218,11 @@ void ReportEngine::openPage()
         const bool bold = m_bold;
         const auto tabs = m_tabs;
         m_inCallback = true;
+        if (m_pdf)
+            m_pdf->beginRepeat();
         m_header(*this);
+        if (m_pdf)
+            m_pdf->endRepeat();
         m_inCallback = false;
         m_family = family;
         m_size = size;

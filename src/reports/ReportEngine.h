@@ -105,7 +105,9 @@ public:
     void printCentred(const QString& text);      // centred on the page, on the current line
     void newLine();                              // down one line; back to the left margin
     double textWidth(const QString& text) const; // in inches, in the current font
-    double lineHeight() const;                   // of the current font, at least 1/10 inch
+    // How many of the text's first characters fit in the width (inches), in the current font.
+    qsizetype fittingLength(const QString& text, double width) const;
+    double lineHeight() const; // of the current font, at least 1/10 inch
     // Wraps a text at blanks between x1 and x2 from the current line down; the position
     // ends on the line below the last.
     void textBox(const QString& text, double x1, double x2);
@@ -169,6 +171,7 @@ private:
     mutable ReportFontMeasure* m_measure = nullptr;
     mutable ReportFontMeasure* m_regular = nullptr; // the regular face at the current size and weight
     mutable FontKey m_measureKey;
+    mutable QString m_measureAsked; // the family name the current measure was made for
     mutable int m_fontGeneration = 0;
     int m_painterGeneration = -1; // the font generation the painter was last given
 };

@@ -14,7 +14,8 @@ QFontMetricsF metricsOf(const QFont& font, const QPaintDevice* device)
 } // namespace
 
 ReportFontMeasure::ReportFontMeasure(const QFont& font, const QPaintDevice* device, double dpi)
-    : m_font(font), m_metrics(metricsOf(font, device)), m_dpi(dpi)
+    : m_font(font), m_metrics(metricsOf(font, device)), m_dpi(dpi), m_ascent(m_metrics.ascent() / dpi),
+      m_lineSpacing(m_metrics.lineSpacing() / dpi)
 {
     m_latin.fill(-1);
 }
@@ -42,6 +43,24 @@ double ReportFontMeasure::width(QStringView text)
         sum += advance(c.unicode());
     }
     return sum / m_dpi;
+}
+
+qsizetype ReportFontMeasure::fittingLength(QStringView text, double width)
+{
+    double sum = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (PdfPageWriter::winAnsi(text[i].unicode()) == 0) {
+            // Shaped text: shorten it until it fits.
+            qsizetype n = text.size();
+            while (n > 0 && m_metrics.horizontalAdvance(text.left(n).toString()) / m_dpi > width)
+                --n;
+            return n;
+        }
+        sum += advance(text[i].unicode());
+        if (sum / m_dpi > width)
+            return i;
+    }
+    return text.size();
 }
 
 } // namespace jov

@@ -21,8 +21,10 @@ public:
     ReportFontMeasure(const QFont& font, const QPaintDevice* device, double dpi);
 
     double width(QStringView text);
-    double ascent() const { return m_metrics.ascent() / m_dpi; }
-    double lineSpacing() const { return m_metrics.lineSpacing() / m_dpi; }
+    // The length of the longest start of the text no wider than width (inches).
+    qsizetype fittingLength(QStringView text, double width);
+    double ascent() const { return m_ascent; }
+    double lineSpacing() const { return m_lineSpacing; }
     const QFont& font() const { return m_font; }
     const QFontMetricsF& metrics() const { return m_metrics; }
 
@@ -32,6 +34,8 @@ private:
     QFont m_font;
     QFontMetricsF m_metrics;
     double m_dpi;
+    double m_ascent;
+    double m_lineSpacing;
     std::array<double, 256> m_latin; // -1 until measured
     QHash<char16_t, double> m_other;
 };

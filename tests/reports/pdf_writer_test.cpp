@@ -52,11 +52,17 @@ void expectXrefPointsAtObjects(const QString& path)
 // Three pages of texts in both faces and weights, with rules of each style.
 void threePages(ReportEngine& e, const QStringList& extra = {})
 {
+    // The same header on every page: written once, referred to from the pages after.
     e.setPageHeader([](ReportEngine& r) {
-        r.setFont(QStringLiteral("Arial"), 14);
+        r.setFont(QStringLiteral("Arial Narrow"), 14);
         r.setBold(true);
-        r.printCentred(QStringLiteral("Heading %1").arg(r.pageNumber()));
+        r.printCentred(QStringLiteral("Heading"));
         r.newLine();
+        r.line(0.25, 10.75, r.y(), 2, PenStyle::Solid);
+    });
+    e.setPageFooter([](ReportEngine& r) {
+        r.setY(r.pageHeight() - r.bottomMargin());
+        r.printAt(r.leftMargin(), QStringLiteral("Page %1").arg(r.pageNumber()));
     });
     for (int page = 1; page <= 3; ++page) {
         e.setFont(QStringLiteral("Arial Narrow"), 8);
@@ -116,6 +122,10 @@ TEST(PdfPageWriter, DirectReportIsValidAndGivesItsTextsInOrder)
     // The texts come back in drawing order, special characters and all.
     const QString text = pdfText(path);
     EXPECT_EQ(text.count(QLatin1Char('\f')), 3);
+    EXPECT_EQ(text.count(QStringLiteral("Heading")), 3);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count("/Subtype /Form"), 1);
     qsizetype at = 0;
     for (const QString& t : rec.texts()) {
         const qsizetype found = text.indexOf(t, at);
