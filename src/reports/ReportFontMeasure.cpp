@@ -37,10 +37,15 @@ double ReportFontMeasure::advance(char16_t c)
 double ReportFontMeasure::width(QStringView text)
 {
     double sum = 0;
-    for (QChar c : text) {
-        if (PdfPageWriter::winAnsi(c.unicode()) == 0)
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= 0x20 && c < 0x7F && m_latin[c] >= 0) { // the usual case
+            sum += m_latin[c];
+            continue;
+        }
+        if (PdfPageWriter::winAnsi(c) == 0)
             return m_metrics.horizontalAdvance(text.toString()) / m_dpi;
-        sum += advance(c.unicode());
+        sum += advance(c);
     }
     return sum / m_dpi;
 }
