@@ -15,7 +15,9 @@ JOV_PACKAGES=(
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra
   libgsf-1-dev python3-xlrd libreoffice-calc-nogui
   fonts-liberation poppler-utils
+  qpdf
   libzip-dev
+  zlib1g-dev
 )
 
 jov_install_packages() {

@@ -42,9 +42,8 @@ QString fitted(const ReportColumn& column, QString text, ReportEngine& e)
 {
     if (!cutsText(column))
         return text;
-    const double room = column.width - e.textWidth(QStringLiteral(" "));
-    while (!text.isEmpty() && e.textWidth(text) > room)
-        text.chop(1);
+    static const QString blank = QStringLiteral(" ");
+    text.truncate(e.fittingLength(text, column.width - e.textWidth(blank)));
     return text;
 }
 

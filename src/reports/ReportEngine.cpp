@@ -1,5 +1,8 @@
 #include "reports/ReportEngine.h"
 
+#include "reports/PdfPageWriter.h"
+#include "reports/ReportFontMeasure.h"
+
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -9,6 +12,13 @@
 #include <cmath>
 
 namespace jov {
+
+namespace {
+
+// The resolution the PDF device draws at.
+constexpr int kPdfDpi = 300;
+
+} // namespace
 
 ReportEngine::ReportEngine(const ReportPage& page) : m_page(page)
 {
@@ -34,7 +44,10 @@ QString ReportEngine::resolvedFamily(const QString& family)
 bool ReportEngine::begin(QPagedPaintDevice* device)
 {
     m_device = device;
-    m_metrics.reset();
+    m_pdf = nullptr;
+    m_measures.clear();
+    m_measure = nullptr;
+    m_regular = nullptr;
     m_painterGeneration = -1;
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(device)) {
@@ -48,6 +61,24 @@ bool ReportEngine::begin(QPagedPaintDevice* device)
     return true;
 }
 
+bool ReportEngine::begin(PdfPageWriter* writer)
+{
+    m_device = nullptr;
+    m_painter.reset();
+    m_pdf = writer;
+    m_pdfDots = QImage(1, 1, QImage::Format_RGB32);
+    const int dotsPerMeter = static_cast<int>(std::lround(kPdfDpi / 0.0254));
+    m_pdfDots.setDotsPerMeterX(dotsPerMeter);
+    m_pdfDots.setDotsPerMeterY(dotsPerMeter);
+    m_measures.clear();
+    m_measure = nullptr;
+    m_regular = nullptr;
+    m_pageNumber = 0;
+    m_pageOpen = false;
+    m_started = false;
+    return writer != nullptr;
+}
+
 void ReportEngine::end()
 {
     if (m_pageOpen)
@@ -57,6 +88,7 @@ void ReportEngine::end()
         m_painter.reset();
     }
     m_device = nullptr;
+    m_pdf = nullptr;
 }
 
 void ReportEngine::run(int rowCount, const RowCallback& before, const RowCallback& print,
@@ -74,32 +106,52 @@ void ReportEngine::run(int rowCount, const RowCallback& before, const RowCallbac
 
 double ReportEngine::dpi() const
 {
-    return m_device ? m_device->logicalDpiY() : 72.0;
+    return m_device ? m_device->logicalDpiY() : m_pdf ? kPdfDpi : 72.0;
+}
+
+const QPaintDevice* ReportEngine::measuringDevice() const
+{
+    return m_device ? static_cast<const QPaintDevice*>(m_device) : m_pdf ? &m_pdfDots : nullptr;
+}
+
+ReportFontMeasure& ReportEngine::measureOf(const QString& family, double size, bool bold) const
+{
+    FontKey key{family, size, bold};
+    auto it = m_measures.find(key);
+    if (it == m_measures.end()) {
+        QFont f(family);
+        f.setPointSizeF(size);
+        f.setBold(bold);
+        f.setKerning(false);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        it = m_measures
+                 .emplace(std::move(key), std::make_unique<ReportFontMeasure>(f, measuringDevice(), dpi()))
+                 .first;
+    }
+    return *it->second;
+}
+
+ReportFontMeasure& ReportEngine::measure() const
+{
+    if (!m_measure || std::get<1>(m_measureKey) != m_size || std::get<2>(m_measureKey) != m_bold ||
+        m_measureAsked != m_family) {
+        m_measureAsked = m_family;
+        m_measureKey = FontKey{resolvedFamily(m_family), m_size, m_bold};
+        m_measure = &measureOf(std::get<0>(m_measureKey), m_size, m_bold);
+        m_regular = nullptr;
+        ++m_fontGeneration;
+    }
+    return *m_measure;
 }
 
 const QFont& ReportEngine::currentFont() const
 {
-    if (!m_font || m_font->family() != resolvedFamily(m_family) || m_font->pointSizeF() != m_size ||
-        m_font->bold() != m_bold) {
-        auto f = std::make_unique<QFont>(resolvedFamily(m_family));
-        f->setPointSizeF(m_size);
-        f->setBold(m_bold);
-        f->setKerning(false);
-        f->setHintingPreference(QFont::PreferNoHinting);
-        m_font = std::move(f);
-        m_metrics.reset();
-        ++m_fontGeneration;
-    }
-    return *m_font;
+    return measure().font();
 }
 
 const QFontMetricsF& ReportEngine::metrics() const
 {
-    const QFont& f = currentFont();
-    if (!m_metrics)
-        m_metrics =
-            m_device ? std::make_unique<QFontMetricsF>(f, m_device) : std::make_unique<QFontMetricsF>(f);
-    return *m_metrics;
+    return measure().metrics();
 }
 
 void ReportEngine::setFont(const QString& family, double pointSize)
@@ -131,13 +183,17 @@ void ReportEngine::addTab(double position, double width, Justify justify)
 
 double ReportEngine::textWidth(const QString& text) const
 {
-    return metrics().horizontalAdvance(text) / (m_device ? dpi() : 72.0);
+    return measure().width(text);
+}
+
+qsizetype ReportEngine::fittingLength(const QString& text, double width) const
+{
+    return measure().fittingLength(text, width);
 }
 
 double ReportEngine::lineHeight() const
 {
-    const double h = metrics().lineSpacing() / (m_device ? dpi() : 72.0);
-    return std::max(0.1, h);
+    return std::max(0.1, measure().lineSpacing());
 }
 
 void ReportEngine::openPage()
@@ -146,6 +202,8 @@ void ReportEngine::openPage()
         return;
     if (m_started && m_device)
         m_device->newPage();
+    if (m_pdf)
+        m_pdf->newPage();
     m_started = true;
     m_pageOpen = true;
     ++m_pageNumber;
@@ -160,7 +218,11 @@ void ReportEngine::openPage()
         const bool bold = m_bold;
         const auto tabs = m_tabs;
         m_inCallback = true;
+        if (m_pdf)
+            m_pdf->beginRepeat();
         m_header(*this);
+        if (m_pdf)
+            m_pdf->endRepeat();
         m_inCallback = false;
         m_family = family;
         m_size = size;
@@ -210,6 +272,23 @@ void ReportEngine::drawText(double x, const QString& text)
     if (m_recorder)
         m_recorder->add({m_pageNumber, x, m_y, text, m_family, m_size, m_bold, false, 0, 0, 0,
                          text.isEmpty() ? 0.0 : textWidth(text)});
+    if (m_pdf && !text.isEmpty()) {
+        ReportFontMeasure& m = measure();
+        // Helvetica has the regular face's widths: another face (the narrow one) is drawn with
+        // it stretched to the width the layout measured.
+        double stretch = 1;
+        if (!m_regular) {
+            static const QString regular = QStringLiteral("Liberation Sans");
+            m_regular = std::get<0>(m_measureKey) == regular ? &m : &measureOf(regular, m_size, m_bold);
+        }
+        if (m_regular != &m) {
+            const double wide = m_regular->width(text);
+            if (wide > 0)
+                stretch = std::round(m.width(text) / wide * 1000) / 1000;
+        }
+        m_pdf->text(x, m_y + m.ascent(), text, m_bold, m_size, stretch);
+        return;
+    }
     if (!m_painter || text.isEmpty())
         return;
     const QFont& font = currentFont();
@@ -308,6 +387,13 @@ void ReportEngine::line(double x1, double x2, double y, double penPoints, PenSty
         item.style = static_cast<int>(style);
         item.pen = penPoints;
         m_recorder->add(std::move(item));
+    }
+    if (m_pdf) {
+        m_pdf->line(x1, x2, y, penPoints,
+                    style == PenStyle::Solid ? PdfPageWriter::Rule::Solid
+                    : style == PenStyle::Dot ? PdfPageWriter::Rule::Dot
+                                             : PdfPageWriter::Rule::DashDot);
+        return;
     }
     if (!m_painter)
         return;

@@ -6,14 +6,20 @@
 #include <QFontMetricsF>
 #include <QString>
 
+#include <QImage>
+
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
 
 namespace jov {
+class PdfPageWriter;
+class ReportFontMeasure;
 
 enum class Justify { Left, Centre, Right };
 enum class PenStyle { Solid, Dot, DashDot };
@@ -64,6 +70,9 @@ public:
     // Starts painting on a device (a QPdfWriter or a QPrinter set up by ReportOutput).
     // False when the device cannot be painted on (a busy printer).
     bool begin(QPagedPaintDevice* device);
+    // Starts writing the pages straight into a PDF (open already); measured as on a 300 dpi
+    // device, as the PDF device of begin(QPagedPaintDevice*) is.
+    bool begin(PdfPageWriter* writer);
     // Closes the last page (its footer runs) and finishes the device.
     void end();
 
@@ -96,7 +105,9 @@ public:
     void printCentred(const QString& text);      // centred on the page, on the current line
     void newLine();                              // down one line; back to the left margin
     double textWidth(const QString& text) const; // in inches, in the current font
-    double lineHeight() const;                   // of the current font, at least 1/10 inch
+    // How many of the text's first characters fit in the width (inches), in the current font.
+    qsizetype fittingLength(const QString& text, double width) const;
+    double lineHeight() const; // of the current font, at least 1/10 inch
     // Wraps a text at blanks between x1 and x2 from the current line down; the position
     // ends on the line below the last.
     void textBox(const QString& text, double x1, double x2);
@@ -129,10 +140,16 @@ private:
     void drawText(double x, const QString& text);
     const QFont& currentFont() const;
     const QFontMetricsF& metrics() const;
+    // The current font's measure (and the regular-width face's, for a narrow face in a PDF).
+    ReportFontMeasure& measure() const;
+    ReportFontMeasure& measureOf(const QString& family, double size, bool bold) const;
     double dpi() const;
+    const QPaintDevice* measuringDevice() const;
 
     ReportPage m_page;
     QPagedPaintDevice* m_device = nullptr;
+    PdfPageWriter* m_pdf = nullptr;
+    QImage m_pdfDots; // stands for the PDF device when measuring for m_pdf
     std::unique_ptr<QPainter> m_painter;
     ReportRecorder* m_recorder = nullptr;
     PageCallback m_header;
@@ -148,9 +165,13 @@ private:
     bool m_pageOpen = false;
     bool m_inCallback = false;
     bool m_started = false; // the device has a page already
-    // The current font and its metrics, made again when the font changes.
-    mutable std::unique_ptr<QFont> m_font;
-    mutable std::unique_ptr<QFontMetricsF> m_metrics;
+    // The measures of every font used so far, and the current one.
+    using FontKey = std::tuple<QString, double, bool>;
+    mutable std::map<FontKey, std::unique_ptr<ReportFontMeasure>> m_measures;
+    mutable ReportFontMeasure* m_measure = nullptr;
+    mutable ReportFontMeasure* m_regular = nullptr; // the regular face at the current size and weight
+    mutable FontKey m_measureKey;
+    mutable QString m_measureAsked; // the family name the current measure was made for
     mutable int m_fontGeneration = 0;
     int m_painterGeneration = -1; // the font generation the painter was last given
 };

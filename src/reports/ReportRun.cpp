@@ -5,6 +5,7 @@
 #include "db/Dataset.h"
 #include "db/LastStatement.h"
 #include "reports/ReportOutput.h"
+#include "reports/ReportPdfRun.h"
 #include "reports/ReportStatement.h"
 
 #include <QDir>
@@ -116,14 +117,11 @@ ReportRunResult ReportRun::quoteReportPdf(const QuoteReportRequest& request, con
         return result;
     }
     say(status, QStringLiteral("Setting up Report"));
-    auto output = ReportOutput::pdf(result.path, page, kReportTitle);
-    QuoteReport report(quotes, layout, request.options);
-    report.status = status;
-    ReportRunResult painted =
-        paint(output.get(), page, recorder, status, [&](ReportEngine& e) { report.render(e); });
-    output.reset(); // the file is complete once the writer is gone
-    painted.path = result.path;
-    return painted;
+    return ReportPdfRun::write(result.path, page, recorder, status, [&](ReportEngine& e) {
+        QuoteReport report(quotes, layout, request.options);
+        report.status = status;
+        report.render(e);
+    });
 }
 
 ReportRunResult ReportRun::quoteReportPrinter(const QuoteReportRequest& request,
@@ -175,13 +173,11 @@ ReportRunResult ReportRun::undeterminedPdf(const UndeterminedRequest& request, c
         return result;
     }
     say(status, QStringLiteral("Setting up Report"));
-    auto output = ReportOutput::pdf(result.path, page, kReportTitle);
-    UndeterminedReport report(quotes, layout, request.options);
-    report.status = status;
-    ReportRunResult painted =
-        paint(output.get(), page, recorder, status, [&](ReportEngine& e) { report.render(e); });
-    output.reset();
-    painted.path = result.path;
+    ReportRunResult painted = ReportPdfRun::write(result.path, page, recorder, status, [&](ReportEngine& e) {
+        UndeterminedReport report(quotes, layout, request.options);
+        report.status = status;
+        report.render(e);
+    });
     if (problem && !painted.message)
         painted.message = problem;
     return painted;

@@ -66,14 +66,47 @@ QString wonPercent(qint64 wonAvg, qint64 wonCount)
     return text.rightJustified(3, QLatin1Char(' ')) + QLatin1Char('%');
 }
 
+namespace {
+
+// Appends n in decimal, at least width digits.
+void appendDigits(QString& out, int n, int width)
+{
+    char buf[12];
+    int len = 0;
+    do {
+        buf[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0 || len < width);
+    while (len > 0)
+        out += QLatin1Char(buf[--len]);
+}
+
+} // namespace
+
 QString monthDay(const QDate& date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("MM/dd")) : QString();
+    if (!date.isValid())
+        return QString();
+    QString out;
+    out.reserve(5);
+    appendDigits(out, date.month(), 2);
+    out += QLatin1Char('/');
+    appendDigits(out, date.day(), 2);
+    return out;
 }
 
 QString shortDate(const QDate& date)
 {
-    return date.toString(QStringLiteral("M/d/yyyy"));
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return date.toString(QStringLiteral("M/d/yyyy"));
+    QString out;
+    out.reserve(10);
+    appendDigits(out, date.month(), 1);
+    out += QLatin1Char('/');
+    appendDigits(out, date.day(), 1);
+    out += QLatin1Char('/');
+    appendDigits(out, date.year(), 4);
+    return out;
 }
 
 QString cell(const ReportLayout& layout, size_t column, const Dataset& quotes, int row,

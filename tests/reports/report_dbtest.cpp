@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
@@ -244,6 +245,39 @@ TEST_P(ReportRunTest, UndeterminedReportOnAWideLayoutNeverOverlaps)
     ASSERT_NE(date, nullptr);
     EXPECT_EQ(date->font, QStringLiteral("Arial"));
     EXPECT_GT(expectNoOverlap(rec), 30);
+}
+
+// The PDF holds what was laid out: every text, on as many pages; a project name in another script
+// still comes out (through the device that embeds its font).
+TEST_P(ReportRunTest, PdfCarriesEveryLaidOutTextInAnyScript)
+{
+    addMonth();
+    for (const bool hebrew : {false, true}) {
+        if (hebrew)
+            db().execute(
+                QStringLiteral("UPDATE \"JobHeader\" SET \"Project Name\" = ? WHERE \"Project Name\" = ?"),
+                {QStringLiteral("\u05D1\u05D9\u05EA Still open"), QStringLiteral("Still open")});
+        ReportRecorder rec;
+        QuoteReportRequest r = quoteRequest();
+        r.options.includeNotes = true;
+        const QString name = hebrew ? QStringLiteral("hebrew") : QStringLiteral("latin");
+        const ReportRunResult result = ReportRun::quoteReportPdf(r, dir.filePath(name), &rec);
+        ASSERT_TRUE(result.produced) << name.toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), result.path, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        int pages = 0;
+        for (const ReportItem& item : rec.items()) {
+            pages = std::max(pages, item.page);
+            if (!item.rule && !item.text.trimmed().isEmpty() && !item.text.contains(QChar(0x05D1)))
+                EXPECT_TRUE(text.contains(item.text.trimmed())) << item.text.toStdString();
+        }
+        EXPECT_EQ(text.count(QLatin1Char('\f')), pages) << name.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("\u05D1")), hebrew) << text.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList({name + QStringLiteral("*")}, QDir::Files | QDir::Hidden),
+                  QStringList{name + QStringLiteral(".pdf")});
+    }
 }
 
 TEST_P(ReportRunTest, WithoutWeekOptionsNoWeekTotalsAndNoWeekPages)

@@ -27,6 +27,24 @@ TEST(ReportText, MarginsAndWonShare)
     EXPECT_EQ(ReportText::currency(-1234.5), QStringLiteral("-$1,234.50"));
 }
 
+TEST(ReportText, DatesAsTheReportsPrintThem)
+{
+    const struct
+    {
+        QDate date;
+        const char* monthDay;
+        const char* shortDate;
+    } cases[] = {{QDate(2026, 3, 7), "03/07", "3/7/2026"},
+                 {QDate(1999, 12, 31), "12/31", "12/31/1999"},
+                 {QDate(987, 1, 2), "01/02", "1/2/0987"},
+                 {QDate(), "", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReportText::monthDay(c.date), QLatin1String(c.monthDay)) << c.shortDate;
+        EXPECT_EQ(ReportText::shortDate(c.date), QLatin1String(c.shortDate)) << c.shortDate;
+        EXPECT_EQ(ReportText::shortDate(c.date), c.date.toString(QStringLiteral("M/d/yyyy")));
+    }
+}
+
 TEST(ReportText, HeaderBreaksOverLines)
 {
     // Line 0 is the bottom line; the start of a long caption moves up.
