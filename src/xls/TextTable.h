@@ -34,7 +34,15 @@ private:
 
     std::vector<XlsString> m_texts;
     std::vector<size_t> m_hashes;
-    std::vector<quint32> m_slots; // open addressing: a text's number + 1, 0 for an empty slot
+    // Open addressing: a text's number + 1 (0 for an empty slot) and the high half of its hash,
+    // so that most texts that differ are told apart without reading them.
+    struct Slot
+    {
+        quint32 at = 0;
+        quint32 tag = 0;
+    };
+    static quint32 tagOf(size_t hash) { return quint32(quint64(hash) >> 32); }
+    std::vector<Slot> m_slots;
 };
 
 } // namespace jov::xls
