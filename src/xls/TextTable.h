@@ -28,20 +28,28 @@ public:
     quint32 append(const XlsString& s, size_t hash);
 
 private:
-    // The slot holding an equal text, or the empty slot where it would go.
-    size_t slotOf(const XlsString& s, size_t hash) const;
-    void grow();
-
-    std::vector<XlsString> m_texts;
-    std::vector<size_t> m_hashes;
-    // Open addressing: a text's number + 1 (0 for an empty slot) and the high half of its hash,
-    // so that most texts that differ are told apart without reading them.
+    // Open addressing: a text's number + 1 (0 for an empty slot), the high half of its hash and
+    // where its characters lie in one buffer, so that a text is compared without the cache misses
+    // of reaching its own string, and most texts that differ without reading them at all.
     struct Slot
     {
         quint32 at = 0;
         quint32 tag = 0;
+        quint32 offset = 0;
+        quint32 size = 0; // kNone: a text with formatting runs, compared whole
     };
     static quint32 tagOf(size_t hash) { return quint32(quint64(hash) >> 32); }
+    bool holds(const Slot& slot, const XlsString& s) const;
+    // The slot holding an equal text, or the empty slot where it would go.
+    size_t slotOf(const XlsString& s, size_t hash) const;
+    quint32 add(Slot& slot, const XlsString& s, size_t hash);
+    // The slot contents of text k whose characters would start at offset (kept or not).
+    Slot placed(quint32 k, size_t offset) const;
+    void grow();
+
+    std::vector<XlsString> m_texts;
+    std::vector<size_t> m_hashes;
+    std::vector<char16_t> m_chars;
     std::vector<Slot> m_slots;
 };
 

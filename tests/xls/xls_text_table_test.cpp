@@ -22,6 +22,10 @@ TEST(XlsTextTable, NumbersTextsOnceEachAcrossGrowth)
         ASSERT_EQ(table.intern(text(QString::number(i))), quint32(i));
     EXPECT_EQ(table.size(), 5000);
     EXPECT_EQ(table.intern(text("7", QByteArray(4, '\1'))), 5000u);
+    EXPECT_EQ(table.intern(text("7", QByteArray(4, '\1'))), 5000u);
+    EXPECT_EQ(table.intern(text("7", QByteArray(4, '\2'))), 5001u);
+    EXPECT_EQ(table.intern(text(QString())), 5002u);
+    EXPECT_EQ(table.intern(text(QString(""))), 5002u);
     EXPECT_EQ(table.find(text("none"), TextTable::hashOf(text("none"))), TextTable::kNone);
     EXPECT_EQ(table.at(1234).text, "1234");
     EXPECT_EQ(table.hashAt(1234), TextTable::hashOf(text("1234")));
