@@ -32,17 +32,29 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace jov;
 
 namespace {
+
+// The processor time of this process: on a busy machine the wall clock of either part grows with
+// what else runs, this much less.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 int measure(const QString& path, const QString& xls)
 {
     Connection c;
     c.setInfo(ConnectionInfo::sqliteFile(path, true));
     c.open();
+    const double loadCpuFrom = cpuMs();
     const bench::GridLoad load = bench::timeGridLoad(c);
+    const double loadCpu = cpuMs() - loadCpuFrom;
     const SqlStatement& statement = load.statement;
     const qint64 loadMs = load.ms;
     const int quotes = load.quotes;
@@ -61,19 +73,21 @@ int measure(const QString& path, const QString& xls)
     r.options.today = QDate(2026, 3, 20);
     QElapsedTimer timer;
     timer.start();
+    const double reportCpuFrom = cpuMs();
     const ReportRunResult result = XlsReportRun::create(r, xls);
     const qint64 reportMs = timer.elapsed();
+    const double reportCpu = cpuMs() - reportCpuFrom;
     if (!result.produced) {
         std::fprintf(stderr, "no report: %s %s\n", result.message ? qPrintable(result.message->text) : "",
                      qPrintable(result.detail));
         return 1;
     }
     std::printf("quotes %d load %lld ms workbook %lld ms (%.1f x load) xls %lld MB peak after load %ld MB "
-                "peak %ld MB\n",
+                "peak %ld MB; processor time %.1f x load\n",
                 quotes, static_cast<long long>(loadMs), static_cast<long long>(reportMs),
                 loadMs > 0 ? double(reportMs) / double(loadMs) : 0.0,
                 static_cast<long long>(QFileInfo(result.path).size() >> 20), afterLoad / 1024,
-                jov::bench::peakKb() / 1024);
+                jov::bench::peakKb() / 1024, loadCpu > 0 ? reportCpu / loadCpu : 0.0);
     return 0;
 }
 

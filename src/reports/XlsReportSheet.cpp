@@ -257,11 +257,11 @@ void XlsReportSheet::writeRow(int r)
             else
                 leaveBlank();
         } else if (c.type == ValueClass::Date) {
-            if (m_quotes.isNull(r, f) || m_quotes.dayNumber(r, f) == days::kEmptyDate) {
+            const double value = m_quotes.isNull(r, f) ? days::kEmptyDate : m_quotes.dayNumber(r, f);
+            if (value == days::kEmptyDate) {
                 leaveBlank();
                 continue;
             }
-            const double value = m_quotes.dayNumber(r, f);
             m_sheet.setNumber(m_row, column, plan.dateOnly ? days::wholeDay(value) : value,
                               writtenLook(i, cellFill, base));
         } else if (c.type == ValueClass::Integer) {

@@ -725,8 +725,14 @@ void Sheet::recalculate()
         number.type = CellType::Number;
         for (int r = std::max(r1, 0); r <= r2 && size_t(r) < rows.size(); ++r) {
             const CellStore::Row& cells = rows[size_t(r)];
-            auto it = std::lower_bound(cells.begin(), cells.end(), c1,
-                                       [](const CellStore::Slot& s, int c) { return s.column < c; });
+            if (cells.empty())
+                continue;
+            // Rows without gaps hold the first column at a place worked out from their first.
+            const int guess = c1 - int(cells.front().column);
+            auto it = guess >= 0 && size_t(guess) < cells.size() && cells[size_t(guess)].column == c1
+                          ? cells.begin() + guess
+                          : std::lower_bound(cells.begin(), cells.end(), c1,
+                                             [](const CellStore::Slot& s, int c) { return s.column < c; });
             for (; it != cells.end() && it->column <= c2; ++it) {
                 const int column = it->column;
                 const CellType type = CellType(it->type);
