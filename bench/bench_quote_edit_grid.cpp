@@ -133,12 +133,14 @@ int main(int argc, char** argv)
     QuoteGridMessages messages(grid, state, context);
     messages.reopenWithStatement();
     QWidget* viewport = grid.view().viewport();
+    // The row edited is in view, as a row the user edits is: its repaint is part of the edit.
+    const qint64 id = quotes.integer(0, quotes.keyField());
+    grid.view().locateKey(id);
     QApplication::processEvents(); // the first frame, whole
     PaintedArea painted;
     viewport->installEventFilter(&painted);
 
     QuoteEditor editor(quotes);
-    const qint64 id = quotes.integer(0, quotes.keyField());
     std::vector<double> posted, locateMs, postMs, shownMs;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
