@@ -1,7 +1,8 @@
 // One cell edit of the quote grid over 100,000 quotes: the value posted through the posting
-// rules, the grid's rows, groups and footers brought up to date and the
-// grid painted, against a raw UPDATE of the same row with the sqlite3 library. Reports both
-// medians and their ratio (the goal: at most 2).
+// rules, the grid's rows, groups and footers brought up to date and the window's pending
+// repaint done as the event loop does it (what the grid marked as changed, painted into the
+// window), against a raw UPDATE of the same row with the sqlite3 library. Reports both medians,
+// their ratio (the goal: at most 2) and how much of the grid each edit painted again.
 //
 //   bench_quote_edit_grid [--quotes N] [--runs N]
 #include "BenchSupport.h"
@@ -18,7 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QImage>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -28,6 +29,20 @@
 using namespace jov;
 
 namespace {
+
+// Adds up the area of the paint events a widget gets.
+struct PaintedArea : QObject
+{
+    qint64 pixels = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                pixels += qint64(r.width()) * r.height();
+        }
+        return false;
+    }
+};
 
 struct BenchRules : QuoteRulesContext
 {
@@ -118,12 +133,15 @@ int main(int argc, char** argv)
     QuoteGridMessages messages(grid, state, context);
     messages.reopenWithStatement();
     QWidget* viewport = grid.view().viewport();
-    QImage frame(viewport->size(), QImage::Format_RGB32);
-    viewport->render(&frame);
+    // The row edited is in view, as a row the user edits is: its repaint is part of the edit.
+    const qint64 id = quotes.integer(0, quotes.keyField());
+    grid.view().locateKey(id);
+    QApplication::processEvents(); // the first frame, whole
+    PaintedArea painted;
+    viewport->installEventFilter(&painted);
 
     QuoteEditor editor(quotes);
-    const qint64 id = quotes.integer(0, quotes.keyField());
-    std::vector<double> posted, locateMs, postMs;
+    std::vector<double> posted, locateMs, postMs, shownMs;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
@@ -133,10 +151,15 @@ int main(int argc, char** argv)
         quotes.setValue(QStringLiteral("QFabSell"), 2000.0 + run);
         quotes.post();
         postMs.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-        viewport->render(&frame);
+        QApplication::processEvents();
         posted.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        shownMs.push_back(posted.back() - postMs.back());
     }
-    std::printf("of which: locating %.3f ms, up to posted %.3f ms\n", median(locateMs), median(postMs));
+    std::printf("of which: locating %.3f ms, up to posted %.3f ms, shown %.3f ms\n", median(locateMs),
+                median(postMs), median(shownMs));
+    const double area = double(viewport->width()) * viewport->height();
+    std::printf("painted per edit: %.1f %% of the grid\n",
+                runs > 0 && area > 0 ? 100.0 * double(painted.pixels) / runs / area : 0.0);
     connection.close();
 
     sqlite3* raw = nullptr;

@@ -8,10 +8,13 @@
 // Without a file (or when the file named does not exist) one is made by "jovdemo --bench-file" from
 // the program folder. Each run is a fresh process so that its peak memory is its own.
 // Goals: the workbook within 4 times the load, and under 300 MB. A release build on the busy
-// shared machine gave 3.5 to 5.6 x the load, most runs 4.4 to 4.8 x (the load itself varies from
-// 0.5 s to 1.2 s there), and a 260 MB peak, down from 14 x and 1 GB when every cell was a map
-// node of about 190 bytes. The time goal is not met yet: the rest is spread over the report's
-// per-cell style calls, text interning and formulas computed both when written and on saving.
+// shared machine gave 2.9 to 3.9 x the load by the wall clock (3.1 to 3.5 x in processor time,
+// which the machine's other work disturbs less) and a 262 MB peak; before each cell got its whole
+// style at once, formulas were computed only on saving and texts were numbered through a table
+// keeping their hashes and characters, the same build gave 3.5 to 4.6 x (4.1 to 4.8 x in
+// processor time) and 259 MB, and 14 x and 1 GB when every cell was a map node of about 190
+// bytes. What is left is mostly the report's own queries (about 1.2 x the load by themselves),
+// numbering the texts and the saving.
 // The peak is the saving: the sheets' records, the compound file and its bytes, all at once.
 #include "ReportBenchSupport.h"
 #include "bandgrid/GridColumns.h"
@@ -32,17 +35,29 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace jov;
 
 namespace {
+
+// The processor time of this process: on a busy machine the wall clock of either part grows with
+// what else runs, this much less.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 int measure(const QString& path, const QString& xls)
 {
     Connection c;
     c.setInfo(ConnectionInfo::sqliteFile(path, true));
     c.open();
+    const double loadCpuFrom = cpuMs();
     const bench::GridLoad load = bench::timeGridLoad(c);
+    const double loadCpu = cpuMs() - loadCpuFrom;
     const SqlStatement& statement = load.statement;
     const qint64 loadMs = load.ms;
     const int quotes = load.quotes;
@@ -61,19 +76,21 @@ int measure(const QString& path, const QString& xls)
     r.options.today = QDate(2026, 3, 20);
     QElapsedTimer timer;
     timer.start();
+    const double reportCpuFrom = cpuMs();
     const ReportRunResult result = XlsReportRun::create(r, xls);
     const qint64 reportMs = timer.elapsed();
+    const double reportCpu = cpuMs() - reportCpuFrom;
     if (!result.produced) {
         std::fprintf(stderr, "no report: %s %s\n", result.message ? qPrintable(result.message->text) : "",
                      qPrintable(result.detail));
         return 1;
     }
     std::printf("quotes %d load %lld ms workbook %lld ms (%.1f x load) xls %lld MB peak after load %ld MB "
-                "peak %ld MB\n",
+                "peak %ld MB; processor time %.1f x load\n",
                 quotes, static_cast<long long>(loadMs), static_cast<long long>(reportMs),
                 loadMs > 0 ? double(reportMs) / double(loadMs) : 0.0,
                 static_cast<long long>(QFileInfo(result.path).size() >> 20), afterLoad / 1024,
-                jov::bench::peakKb() / 1024);
+                jov::bench::peakKb() / 1024, loadCpu > 0 ? reportCpu / loadCpu : 0.0);
     return 0;
 }
 

@@ -152,6 +152,55 @@ void XlsReportSheet::writeHeader()
         plan.percent = bottom.contains(QLatin1Char('%'));
         m_plans.push_back(plan);
     }
+    m_looks.assign(m_layout.columns.size() * kFills, Look{});
+}
+
+XlsReportSheet::Look& XlsReportSheet::look(size_t column, int fill, quint16 base)
+{
+    Look& l = m_looks[column * kFills + size_t(fill + 1)];
+    if (l.base != base)
+        l = Look{base, -1, -1};
+    return l;
+}
+
+quint16 XlsReportSheet::blankLook(size_t column, int fill, quint16 base)
+{
+    Look& l = look(column, fill, base);
+    if (l.blank < 0) {
+        xls::CellStyles& styles = m_sheet.styles();
+        quint16 xf = base;
+        if (fill >= 0)
+            xf = styles.withFill(xf, fill);
+        if (m_layout.columns[column].type == ValueClass::Boolean)
+            xf = styles.withAlignment(xf, HorizontalAlignment::Center);
+        if (m_plans[column].status)
+            xf = styles.withAlignment(xf, HorizontalAlignment::Center);
+        l.blank = xf;
+    }
+    return quint16(l.blank);
+}
+
+quint16 XlsReportSheet::writtenLook(size_t column, int fill, quint16 base)
+{
+    const quint16 blank = blankLook(column, fill, base);
+    Look& l = look(column, fill, base);
+    if (l.written < 0) {
+        xls::CellStyles& styles = m_sheet.styles();
+        const ReportColumn& c = m_layout.columns[column];
+        const ColumnPlan& plan = m_plans[column];
+        quint16 xf = blank;
+        if (c.type == ValueClass::Date) {
+            xf = styles.withFormat(xf, format(plan.dateOnly ? kMonthDay : kDateTime));
+            xf = styles.withAlignment(xf, HorizontalAlignment::Center);
+        } else if (c.type == ValueClass::Integer) {
+            xf = styles.withFormat(xf, format(kWhole));
+            xf = styles.withAlignment(xf, HorizontalAlignment::Right);
+        } else {
+            xf = styles.withFormat(xf, format(plan.percent ? kPercent : kMoney));
+        }
+        l.written = xf;
+    }
+    return quint16(l.written);
 }
 
 void XlsReportSheet::writeRow(int r)
@@ -187,48 +236,48 @@ void XlsReportSheet::writeRow(int r)
         const ReportColumn& c = m_layout.columns[i];
         const int column = m_firstColumn + int(i);
         const int f = c.fieldIndex;
-        if (fill >= 0 && column >= m_statusColumn && !c.field.isEmpty())
-            m_sheet.setFillColor(m_row, column, fill);
-        bool centred = false;
-        if (c.type == ValueClass::Boolean) {
-            m_sheet.setAlignment(m_row, column, HorizontalAlignment::Center);
-            centred = true;
-        }
         const ColumnPlan& plan = m_plans[i];
-        if (plan.status) {
-            m_sheet.setAlignment(m_row, column, HorizontalAlignment::Center);
-            const QString name = ReportText::cell(m_layout, i, m_quotes, r);
-            if (!name.isEmpty())
-                m_sheet.setText(m_row, column, name);
-        } else if (f < 0 || c.type == ValueClass::Text || c.type == ValueClass::Boolean ||
-                   c.type == ValueClass::Other) {
+        // Each cell gets its whole style at once; cells left without a value keep the fill or
+        // centring they get.
+        const int cellFill = fill >= 0 && column >= m_statusColumn && !c.field.isEmpty() ? fill : -1;
+        const bool styledBlank = cellFill >= 0 || c.type == ValueClass::Boolean || plan.status;
+        const quint16 base = m_sheet.newCellStyle(m_row, column);
+        auto leaveBlank = [&] {
+            if (styledBlank)
+                m_sheet.setStyle(m_row, column, blankLook(i, cellFill, base));
+        };
+        if (plan.status || f < 0 || c.type == ValueClass::Text || c.type == ValueClass::Boolean ||
+            c.type == ValueClass::Other) {
             // The blank the printed report puts after a number column is no use in a cell.
-            const QString text = f < 0 ? QString() : ReportText::cell(m_layout, i, m_quotes, r).trimmed();
+            const QString text = plan.status ? ReportText::cell(m_layout, i, m_quotes, r)
+                                 : f < 0     ? QString()
+                                             : ReportText::cell(m_layout, i, m_quotes, r).trimmed();
             if (!text.isEmpty())
-                m_sheet.setText(m_row, column, text);
+                m_sheet.setText(m_row, column, text, blankLook(i, cellFill, base));
+            else
+                leaveBlank();
         } else if (c.type == ValueClass::Date) {
-            if (m_quotes.isNull(r, f) || m_quotes.dayNumber(r, f) == days::kEmptyDate)
+            const double value = m_quotes.isNull(r, f) ? days::kEmptyDate : m_quotes.dayNumber(r, f);
+            if (value == days::kEmptyDate) {
+                leaveBlank();
                 continue;
-            const bool dateOnly = plan.dateOnly;
-            const double value = m_quotes.dayNumber(r, f);
-            m_sheet.setNumber(m_row, column, dateOnly ? days::wholeDay(value) : value);
-            m_sheet.setNumberFormat(m_row, column, format(dateOnly ? kMonthDay : kDateTime));
-            m_sheet.setAlignment(m_row, column, HorizontalAlignment::Center);
+            }
+            m_sheet.setNumber(m_row, column, plan.dateOnly ? days::wholeDay(value) : value,
+                              writtenLook(i, cellFill, base));
         } else if (c.type == ValueClass::Integer) {
             const qint64 v = m_quotes.integer(r, f);
-            if (v == 0)
+            if (v == 0) {
+                leaveBlank();
                 continue;
-            m_sheet.setNumber(m_row, column, double(v));
-            m_sheet.setNumberFormat(m_row, column, format(kWhole));
-            if (!centred)
-                m_sheet.setAlignment(m_row, column, HorizontalAlignment::Right);
+            }
+            m_sheet.setNumber(m_row, column, double(v), writtenLook(i, cellFill, base));
         } else { // fractional
             const double v = m_quotes.number(r, f);
-            if (v == 0 || !std::isfinite(v))
+            if (v == 0 || !std::isfinite(v)) {
+                leaveBlank();
                 continue;
-            const bool percent = plan.percent;
-            m_sheet.setNumber(m_row, column, percent ? v / 100 : v);
-            m_sheet.setNumberFormat(m_row, column, format(percent ? kPercent : kMoney));
+            }
+            m_sheet.setNumber(m_row, column, plan.percent ? v / 100 : v, writtenLook(i, cellFill, base));
         }
     }
     ReportText::add(m_layout, m_quotes, r, m_weekSums);

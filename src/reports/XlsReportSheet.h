@@ -69,6 +69,11 @@ private:
     void writeWidths();
     void bold(int row, int column);
     int sheetColumn(const QString& field) const;
+    // The style of a quote cell in a layout column, with or without a fill: before its value
+    // (fill, centring) and with its value's format. Worked out when first needed, in the order
+    // the changes were always made, then kept.
+    quint16 blankLook(size_t column, int fill, quint16 base);
+    quint16 writtenLook(size_t column, int fill, quint16 base);
     QString bottomHeader(size_t column) const;
 
     xls::Sheet& m_sheet;
@@ -90,10 +95,19 @@ private:
         bool percent = false;  // numbers shown as percentages
     };
     std::vector<ColumnPlan> m_plans; // by layout column
-    std::vector<size_t> m_summed;    // layout columns
-    int m_firstDataRow = 0;          // one-based
-    int m_lastDataRow = 0;           // one-based
-    int m_weekFirstRow = 0;          // one-based
+    struct Look
+    {
+        int base = -1; // the style the cell started from
+        int blank = -1;
+        int written = -1;
+    };
+    static constexpr int kFills = 65; // no fill, then palette indexes 0..63
+    std::vector<Look> m_looks;        // by layout column and fill
+    Look& look(size_t column, int fill, quint16 base);
+    std::vector<size_t> m_summed; // layout columns
+    int m_firstDataRow = 0;       // one-based
+    int m_lastDataRow = 0;        // one-based
+    int m_weekFirstRow = 0;       // one-based
     bool m_weekOpen = false;
     double m_currentWeek = 0;
     QString m_grandTotal = QStringLiteral("=");

@@ -84,7 +84,7 @@ CellValue CellStore::value(const Slot& s) const
         break;
     case CellType::Text:
         v.type = CellType::Text;
-        v.text = m_texts[s.ref];
+        v.text = m_texts.at(s.ref);
         break;
     case CellType::Boolean:
         v.type = CellType::Boolean;
@@ -118,7 +118,7 @@ void CellStore::put(Slot& s, const Cell& c)
         s.number = c.value.number;
         break;
     case CellType::Text:
-        s.ref = textIndex(c.value.text);
+        s.ref = m_texts.intern(c.value.text);
         break;
     case CellType::Boolean:
         s.ref = 0;
@@ -145,17 +145,6 @@ void CellStore::put(Slot& s, const Cell& c)
         break;
     }
     }
-}
-
-quint32 CellStore::textIndex(const XlsString& text)
-{
-    const auto found = m_textIndex.constFind(text);
-    if (found != m_textIndex.constEnd())
-        return found.value();
-    const auto index = quint32(m_texts.size());
-    m_texts.push_back(text);
-    m_textIndex.insert(text, index);
-    return index;
 }
 
 } // namespace jov::xls

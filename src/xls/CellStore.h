@@ -1,8 +1,7 @@
 #pragma once
 
 #include "xls/Cell.h"
-
-#include <QHash>
+#include "xls/TextTable.h"
 
 #include <optional>
 #include <vector>
@@ -50,19 +49,17 @@ public:
         quint16 options = 0;
         CellValue result;
     };
-    const XlsString& text(const Slot& s) const { return m_texts[s.ref]; }
-    qsizetype textCount() const { return qsizetype(m_texts.size()); }
+    const XlsString& text(const Slot& s) const { return m_texts.at(s.ref); }
+    size_t textHash(const Slot& s) const { return m_texts.hashAt(s.ref); }
+    qsizetype textCount() const { return m_texts.size(); }
     FormulaData& formula(const Slot& s) { return m_formulas[s.ref]; }
     const FormulaData& formula(const Slot& s) const { return m_formulas[s.ref]; }
 
 private:
-    quint32 textIndex(const XlsString& text);
-
     std::vector<Row> m_rows;
     int m_lastRowWritten = -1;
     qsizetype m_count = 0;
-    std::vector<XlsString> m_texts;
-    QHash<XlsString, quint32> m_textIndex;
+    TextTable m_texts;
     std::vector<FormulaData> m_formulas;
     std::vector<quint32> m_freeFormulas; // places of formulas since overwritten
 };

@@ -17,22 +17,16 @@ SharedStrings SharedStrings::read(const QList<QByteArray>& segments)
     for (quint32 i = 0; i < unique; ++i) {
         if (r.atEnd())
             break; // some writers count more texts than they write
-        const XlsString s = sst.m_strings.emplace_back(r.unicodeString());
-        sst.m_index.insert(s, i);
+        const XlsString s = r.unicodeString();
+        sst.m_strings.append(s, TextTable::hashOf(s));
     }
     return sst;
 }
 
-quint32 SharedStrings::use(const XlsString& s)
+quint32 SharedStrings::use(const XlsString& s, size_t hash)
 {
     ++m_uses;
-    const auto it = m_index.constFind(s);
-    if (it != m_index.constEnd())
-        return *it;
-    const auto index = quint32(m_strings.size());
-    m_strings.append(s);
-    m_index.insert(s, index);
-    return index;
+    return m_strings.intern(s, hash);
 }
 
 QByteArray SharedStrings::serialize(qsizetype streamOffset) const
@@ -53,7 +47,7 @@ QByteArray SharedStrings::serialize(qsizetype streamOffset) const
 
     auto room = [&]() { return kMaxRecordData - records.last().size(); };
     for (int i = 0; i < m_strings.size(); ++i) {
-        const XlsString& s = m_strings[i];
+        const XlsString& s = m_strings.at(quint32(i));
         const QString text = s.text.left(0xFFFF);
         bool wide = false;
         for (const QChar c : text)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "xls/XlsString.h"
+#include "xls/TextTable.h"
 
-#include <QHash>
 #include <QList>
 
 namespace jov::xls {
@@ -15,9 +14,11 @@ public:
     static SharedStrings read(const QList<QByteArray>& segments);
 
     int size() const { return int(m_strings.size()); }
-    const XlsString& at(int index) const { return m_strings.at(index); }
-    // The number of the text, adding it when new; counts one use.
-    quint32 use(const XlsString& s);
+    const XlsString& at(int index) const { return m_strings.at(quint32(index)); }
+    // The number of the text, adding it when new; counts one use. The hash is the text's
+    // TextTable::hashOf.
+    quint32 use(const XlsString& s, size_t hash);
+    quint32 use(const XlsString& s) { return use(s, TextTable::hashOf(s)); }
     // One more use of the text at index, which use gave before.
     quint32 useAgain(quint32 index)
     {
@@ -31,8 +32,7 @@ public:
     QByteArray serialize(qsizetype streamOffset) const;
 
 private:
-    QList<XlsString> m_strings;
-    QHash<XlsString, quint32> m_index;
+    TextTable m_strings; // a text read twice is found as its last copy
     quint32 m_uses = 0;
 };
 

@@ -358,8 +358,16 @@ void Sheet::readRecords(const RecordList& records, const SharedStrings& sst)
         m_records.insert(indexOf(place::Dimensions), BiffRecord{place::ColumnInfos, {}});
 }
 
+void Sheet::settle() const
+{
+    // Results are a cache of what the cells give: working them out changes nothing a caller sees.
+    if (m_unsettled)
+        const_cast<Sheet*>(this)->recalculate();
+}
+
 std::map<quint32, Cell> Sheet::cells() const
 {
+    settle();
     std::map<quint32, Cell> out;
     const std::vector<CellStore::Row>& rows = m_cells.rows();
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -376,12 +384,15 @@ std::optional<Cell> Sheet::cell(int row, int column) const
     const CellStore::Slot* s = m_cells.find(row, column);
     if (!s)
         return std::nullopt;
+    settle();
     return m_cells.cell(*s);
 }
 
 CellValue Sheet::value(int row, int column) const
 {
     const CellStore::Slot* s = m_cells.find(row, column);
+    if (s && CellType(s->type) == CellType::Formula)
+        settle();
     return s ? m_cells.value(*s) : CellValue();
 }
 
@@ -467,6 +478,11 @@ CellStore::Slot& Sheet::cellForWrite(int row, int column)
             QStringLiteral("Row %1, column %2 lies outside a worksheet.").arg(row + 1).arg(column + 1));
     if (const CellStore::Slot* found = m_cells.find(row, column))
         return const_cast<CellStore::Slot&>(*found);
+    return m_cells.at(row, column, newCellStyle(row, column));
+}
+
+quint16 Sheet::newCellStyle(int row, int column) const
+{
     // A new cell takes the style of its row or, failing that, of its column.
     quint16 xf = m_styles.validXf(15);
     const auto rowData = m_rows.constFind(row);
@@ -478,7 +494,44 @@ CellStore::Slot& Sheet::cellForWrite(int row, int column)
                 xf = m_styles.validXf(info.xf);
         }
     }
-    return m_cells.at(row, column, xf);
+    return xf;
+}
+
+quint16 Sheet::checkedXf(quint16 xf) const
+{
+    if (xf >= m_styles.xfCount())
+        throw XlsError(QStringLiteral("The workbook has no cell style %1.").arg(xf));
+    return xf;
+}
+
+void Sheet::setNumber(int row, int column, double number, quint16 xf)
+{
+    checkedXf(xf);
+    if (!std::isfinite(number))
+        throw XlsError(QStringLiteral("A cell cannot hold the number %1.").arg(number));
+    CellStore::Slot& s = cellForWrite(row, column);
+    Cell c;
+    c.type = c.value.type = CellType::Number;
+    c.value.number = number;
+    m_cells.put(s, c);
+    s.xf = xf;
+}
+
+void Sheet::setText(int row, int column, const QString& text, quint16 xf)
+{
+    checkedXf(xf);
+    CellStore::Slot& s = cellForWrite(row, column);
+    Cell c;
+    c.type = c.value.type = CellType::Text;
+    c.value.text.text = text.left(32767);
+    m_cells.put(s, c);
+    s.xf = xf;
+}
+
+void Sheet::setStyle(int row, int column, quint16 xf)
+{
+    checkedXf(xf);
+    cellForWrite(row, column).xf = xf;
 }
 
 void Sheet::setText(int row, int column, const QString& text)
@@ -520,7 +573,7 @@ void Sheet::setFormula(int row, int column, const QString& formula)
     c.type = CellType::Formula;
     c.tokens = tokens;
     m_cells.put(s, c);
-    recalculate(key(row, column));
+    m_unsettled = true;
 }
 
 void Sheet::clear(int row, int column)
@@ -609,11 +662,7 @@ void Sheet::setColumnWidth(int column, double characters)
 
 void Sheet::recalculate()
 {
-    recalculate(std::nullopt);
-}
-
-void Sheet::recalculate(std::optional<quint32> only)
-{
+    m_unsettled = false;
     enum State { Pending, Busy, Done };
     QHash<quint32, State> state;
     // Formulas over formulas are computed first. Past this depth a formula takes the result it
@@ -654,8 +703,7 @@ void Sheet::recalculate(std::optional<quint32> only)
         const quint32 k = key(row, column);
         CellStore::FormulaData& f = m_cells.formula(*slot);
         {
-            // Writing one formula reads the results the others have.
-            const State s = only && k != *only ? Done : state.value(k, Pending);
+            const State s = state.value(k, Pending);
             if (s == Busy) { // a circular reference
                 CellValue v;
                 v.type = CellType::Error;
@@ -679,8 +727,14 @@ void Sheet::recalculate(std::optional<quint32> only)
         number.type = CellType::Number;
         for (int r = std::max(r1, 0); r <= r2 && size_t(r) < rows.size(); ++r) {
             const CellStore::Row& cells = rows[size_t(r)];
-            auto it = std::lower_bound(cells.begin(), cells.end(), c1,
-                                       [](const CellStore::Slot& s, int c) { return s.column < c; });
+            if (cells.empty())
+                continue;
+            // Rows without gaps hold the first column at a place worked out from their first.
+            const int guess = c1 - int(cells.front().column);
+            auto it = guess >= 0 && size_t(guess) < cells.size() && cells[size_t(guess)].column == c1
+                          ? cells.begin() + guess
+                          : std::lower_bound(cells.begin(), cells.end(), c1,
+                                             [](const CellStore::Slot& s, int c) { return s.column < c; });
             for (; it != cells.end() && it->column <= c2; ++it) {
                 const int column = it->column;
                 const CellType type = CellType(it->type);
@@ -701,17 +755,12 @@ void Sheet::recalculate(std::optional<quint32> only)
         state.clear();
         tooDeep = false;
         changed = false;
-        if (only) {
-            if (const CellStore::Slot* slot = m_cells.find(int(*only >> 8), int(*only & 0xFF)))
-                evaluate(*only, m_cells.formula(*slot));
-        } else {
-            const std::vector<CellStore::Row>& rows = m_cells.rows();
-            for (size_t r = 0; r < rows.size(); ++r) {
-                for (const CellStore::Slot& slot : rows[r]) {
-                    const quint32 k = key(int(r), slot.column);
-                    if (CellType(slot.type) == CellType::Formula && state.value(k, Pending) == Pending)
-                        evaluate(k, m_cells.formula(slot));
-                }
+        const std::vector<CellStore::Row>& rows = m_cells.rows();
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (const CellStore::Slot& slot : rows[r]) {
+                const quint32 k = key(int(r), slot.column);
+                if (CellType(slot.type) == CellType::Formula && state.value(k, Pending) == Pending)
+                    evaluate(k, m_cells.formula(slot));
             }
         }
         if (!tooDeep || !changed)
@@ -813,11 +862,13 @@ void Sheet::writeCells(QByteArray& out, SharedStrings& sst) const
                 continue;
             for (const CellStore::Slot& slot : *cells) {
                 const CellType type = CellType(slot.type);
-                // Plain numbers and blanks, most of a large sheet, go straight into the stream.
-                if (type == CellType::Blank || type == CellType::Number) {
+                // Numbers, texts and blanks, most of a large sheet, go straight into the stream.
+                if (type == CellType::Blank || type == CellType::Number || type == CellType::Text) {
                     char record[18];
-                    const quint16 id = type == CellType::Blank ? rec::Blank : rec::Number;
-                    const quint16 size = type == CellType::Blank ? 6 : 14;
+                    const quint16 id = type == CellType::Blank    ? rec::Blank
+                                       : type == CellType::Number ? rec::Number
+                                                                  : rec::LabelSst;
+                    const quint16 size = type == CellType::Blank ? 6 : type == CellType::Number ? 14 : 10;
                     const quint16 head[5] = {id, size, quint16(rows[i]), slot.column, slot.xf};
                     for (int k = 0; k < 5; ++k) {
                         record[2 * k] = char(head[k] & 0xFF);
@@ -828,6 +879,15 @@ void Sheet::writeCells(QByteArray& out, SharedStrings& sst) const
                         std::memcpy(&bits, &slot.number, 8);
                         for (int k = 0; k < 8; ++k)
                             record[10 + k] = char(bits >> (8 * k) & 0xFF);
+                    } else if (type == CellType::Text) {
+                        // Each text of the sheet is looked up in the workbook's list once.
+                        if (sstIndex[slot.ref] < 0)
+                            sstIndex[slot.ref] = sst.use(m_cells.text(slot), m_cells.textHash(slot));
+                        else
+                            sst.useAgain(quint32(sstIndex[slot.ref]));
+                        const auto index = quint32(sstIndex[slot.ref]);
+                        for (int k = 0; k < 4; ++k)
+                            record[10 + k] = char(index >> (8 * k) & 0xFF);
                     }
                     out.append(record, 4 + size);
                     continue;
@@ -837,15 +897,7 @@ void Sheet::writeCells(QByteArray& out, SharedStrings& sst) const
                 switch (type) {
                 case CellType::Blank:
                 case CellType::Number:
-                    break;
                 case CellType::Text:
-                    // Each text of the sheet is looked up in the workbook's list once.
-                    if (sstIndex[slot.ref] < 0)
-                        sstIndex[slot.ref] = sst.use(m_cells.text(slot));
-                    else
-                        sst.useAgain(quint32(sstIndex[slot.ref]));
-                    w.u32(quint32(sstIndex[slot.ref]));
-                    appendRecord(out, rec::LabelSst, w.data());
                     break;
                 case CellType::Boolean:
                 case CellType::Error:

@@ -56,8 +56,17 @@ public:
     void setText(int row, int column, const QString& text);
     void setNumber(int row, int column, double number);
     void setBoolean(int row, int column, bool value);
-    // "=A1+B1" or "A1+B1": compiled to the token form, with its result computed now.
+    // "=A1+B1" or "A1+B1": compiled to the token form now; its result is computed when first
+    // read or when the workbook is saved.
     void setFormula(int row, int column, const QString& formula);
+    // A number, a text or nothing with a style already worked out (an index of the workbook's
+    // styles, as CellStyles' with... functions give it), in place of a change per look.
+    void setNumber(int row, int column, double number, quint16 xf);
+    void setText(int row, int column, const QString& text, quint16 xf);
+    void setStyle(int row, int column, quint16 xf);
+    // The style a cell not yet written starts from: its row's, else its column's, else the default.
+    quint16 newCellStyle(int row, int column) const;
+    CellStyles& styles() const { return m_styles; }
     void clear(int row, int column);
     void setNumberFormat(int row, int column, const QString& code);
     void setAlignment(int row, int column, HorizontalAlignment alignment);
@@ -76,8 +85,8 @@ public:
     const std::optional<AutoFilter>& autoFilter() const { return m_autoFilter; }
 
     // Computes every formula's result again from the cells (formulas of forms the
-    // evaluator does not know keep their result). Writing a formula computes its result at
-    // once; the results of formulas over cells written later are computed again on save.
+    // evaluator does not know keep their result). Saving does this; reading a cell after a
+    // formula was written does it first.
     void recalculate();
 
     // The substream's bytes; texts are numbered in sst.
@@ -90,10 +99,11 @@ private:
     };
 
     CellStore::Slot& cellForWrite(int row, int column);
+    quint16 checkedXf(quint16 xf) const;
+    // Formula results are worked out once a cell is read after formulas were written.
+    void settle() const;
     // Replaces what a cell holds, keeping its style.
     void put(int row, int column, const Cell& c);
-    // All formulas, or the one in that cell (with the formulas it reads).
-    void recalculate(std::optional<quint32> only);
     void readRecords(const RecordList& records, const SharedStrings& sst);
     void writeCells(QByteArray& out, SharedStrings& sst) const;
     static quint32 key(int row, int column) { return quint32(row) << 8 | quint32(column); }
@@ -112,6 +122,7 @@ private:
     QList<ColumnInfo> m_columns;
     QMap<quint32, BiffRecord> m_sharedFormulas; // SHRFMLA, ARRAY, TABLE by first cell
     int m_frozenRows = 0;
+    bool m_unsettled = false; // formulas written since the last computing
     std::optional<AutoFilter> m_autoFilter;
 };
 

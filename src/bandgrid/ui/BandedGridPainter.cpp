@@ -89,46 +89,52 @@ void BandedGridPainter::drawCheck(const QRect& r, bool on, int colour)
     }
 }
 
-void BandedGridPainter::paint(const QRect& dirty)
+void BandedGridPainter::paint(const QRegion& dirty)
 {
     const GridBaseStyles& st = m_view.styles();
-    m_p.fillRect(dirty, gridColour(st.empty));
+    const QRect bounds = dirty.boundingRect();
+    for (const QRect& r : dirty)
+        m_p.fillRect(r, gridColour(st.empty));
     const GridLayoutPlan& plan = m_view.plan();
+    const int width = m_view.viewport()->width();
     if (m_view.columns() && m_view.source()) {
-        m_p.save();
-        m_p.setClipRect(m_content.intersected(dirty));
-        for (int e = std::max(0, m_view.topEntry()); e >= 0 && e < plan.entryCount(); ++e) {
-            const int top = m_view.entryTop(e);
-            if (top < 0 || top >= m_content.bottom() + 1)
-                break;
-            const int h = m_view.entryHeight(e);
-            if (top + h < dirty.top()) // above the dirty area
-                continue;
-            switch (plan.entry(e).kind) {
-            case GridEntryKind::Record:
-                paintRecord(e, top);
-                break;
-            case GridEntryKind::GroupRow:
-                paintGroupRow(e, top);
-                break;
-            case GridEntryKind::GroupFooter:
-            case GridEntryKind::GridFooter:
-                paintFooter(e, top);
-                break;
-            }
-            paintIndicator(e, top, h);
-        }
-        m_p.restore();
-        if (m_view.gridFooterPinned()) {
-            const int e = plan.entryCount() - 1;
-            const int top = m_content.bottom() + 1;
+        if (dirty.intersects(m_content)) {
             m_p.save();
-            m_p.setClipRect(QRect(0, top, m_view.viewport()->width(), m_view.footerHeight()));
-            paintFooter(e, top);
-            paintIndicator(e, top, m_view.footerHeight());
+            m_p.setClipRect(m_content.intersected(bounds));
+            for (int e = std::max(0, m_view.topEntry()); e >= 0 && e < plan.entryCount(); ++e) {
+                const int top = m_view.entryTop(e);
+                if (top < 0 || top >= m_content.bottom() + 1 || top > bounds.bottom())
+                    break;
+                const int h = m_view.entryHeight(e);
+                if (!dirty.intersects(QRect(0, top, width, h))) // a line the update leaves alone
+                    continue;
+                switch (plan.entry(e).kind) {
+                case GridEntryKind::Record:
+                    paintRecord(e, top);
+                    break;
+                case GridEntryKind::GroupRow:
+                    paintGroupRow(e, top);
+                    break;
+                case GridEntryKind::GroupFooter:
+                case GridEntryKind::GridFooter:
+                    paintFooter(e, top);
+                    break;
+                }
+                paintIndicator(e, top, h);
+            }
             m_p.restore();
         }
-        paintHeader();
+        const QRect footer(0, m_content.bottom() + 1, width, m_view.footerHeight());
+        if (m_view.gridFooterPinned() && dirty.intersects(footer)) {
+            const int e = plan.entryCount() - 1;
+            m_p.save();
+            m_p.setClipRect(footer);
+            paintFooter(e, footer.top());
+            paintIndicator(e, footer.top(), footer.height());
+            m_p.restore();
+        }
+        if (dirty.intersects(QRect(0, 0, width, m_view.headerHeight())))
+            paintHeader();
     }
     if (!m_view.source() || m_view.source()->rowCount() == 0)
         paintEmptyText();

@@ -3,6 +3,7 @@
 #include "bandgrid/GridStyle.h"
 
 #include <QRect>
+#include <QRegion>
 
 class QPainter;
 
@@ -17,7 +18,8 @@ class BandedGridPainter
 {
 public:
     BandedGridPainter(const BandedGridView& view, QPainter& painter);
-    void paint(const QRect& dirty);
+    // Only the parts of the frame that meet the dirty region are painted.
+    void paint(const QRegion& dirty);
 
     // The filter button at the right of a column header, and its colour while in use.
     static constexpr int kFilterButtonWidth = 12;

@@ -5,6 +5,7 @@
 #include "bandgrid/ui/BandedGridHeaderControl.h"
 #include "bandgrid/ui/BandedGridKeyboard.h"
 #include "bandgrid/ui/BandedGridPainter.h"
+#include "bandgrid/ui/BandedGridRowRepaint.h"
 #include "bandgrid/ui/GridEditorFactory.h"
 
 #include <QContextMenuEvent>
@@ -121,11 +122,13 @@ void BandedGridView::reload()
 
 void BandedGridView::refreshRow(int row)
 {
+    // The row stays where it is: only it and the figures it changed are painted again.
+    const BandedGridRowRepaint repaint(*this, row);
     if (!m_plan.refreshRow(row)) {
         reload();
         return;
     }
-    viewport()->update();
+    viewport()->update(repaint.region());
 }
 
 void BandedGridView::replan()
@@ -680,7 +683,7 @@ QWidget* BandedGridView::editor() const
 void BandedGridView::paintEvent(QPaintEvent* event)
 {
     QPainter p(viewport());
-    BandedGridPainter(*this, p).paint(event->rect());
+    BandedGridPainter(*this, p).paint(event->region());
     if (m_header->isMoving()) {
         p.setPen(QPen(Qt::red, 2));
         p.drawLine(m_header->dragPos().x(), 0, m_header->dragPos().x(), headerHeight());
