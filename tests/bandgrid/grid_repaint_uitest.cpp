@@ -72,8 +72,9 @@ TEST(BandedGridViewRepaint, APostedRowRepaintsOnlyWhatItChanged)
             painted.region.intersects(QRect(0, 0, f.view.viewport()->width(), f.view.headerHeight())))
             << c.what;
         // What was painted shows the new values, as a whole repaint does.
-        if (c.cost)
+        if (c.cost) {
             EXPECT_EQ(plan.footerText(plan.groupOfRow(row, 1), f.cCost), "5,000") << c.what;
+        }
     }
 }
 

@@ -176,8 +176,9 @@ protected:
             ms + 1000);
         for (Writer& w : o.writers) {
             w.stopped = true;
-            if (w.process && w.process->state() != QProcess::NotRunning)
+            if (w.process && w.process->state() != QProcess::NotRunning) {
                 EXPECT_TRUE(w.process->waitForFinished(30000));
+            }
             QCoreApplication::sendPostedEvents();
         }
         QCoreApplication::processEvents();
@@ -302,8 +303,9 @@ TEST_P(ReliabilityTest, AWriterKilledMidwayLosesNothingReportedAndLeavesASoundFi
     const qint64 before = changeCount();
     const Outcome o = runWriters(4, 5000, 2500);
     checkPosts(o, before, perPost);
-    if (!isServer())
+    if (!isServer()) {
         EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), "ok");
+    }
     const QByteArray fresh = freshLoad();
     for (const QByteArray& out : o.watcherOutput)
         EXPECT_EQ(out.trimmed().split('\n').back(), fresh);

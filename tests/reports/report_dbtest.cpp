@@ -270,8 +270,9 @@ TEST_P(ReportRunTest, PdfCarriesEveryLaidOutTextInAnyScript)
         int pages = 0;
         for (const ReportItem& item : rec.items()) {
             pages = std::max(pages, item.page);
-            if (!item.rule && !item.text.trimmed().isEmpty() && !item.text.contains(QChar(0x05D1)))
+            if (!item.rule && !item.text.trimmed().isEmpty() && !item.text.contains(QChar(0x05D1))) {
                 EXPECT_TRUE(text.contains(item.text.trimmed())) << item.text.toStdString();
+            }
         }
         EXPECT_EQ(text.count(QLatin1Char('\f')), pages) << name.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("\u05D1")), hebrew) << text.toStdString();
