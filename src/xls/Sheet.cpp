@@ -517,13 +517,26 @@ void Sheet::setNumber(int row, int column, double number, quint16 xf)
     s.xf = xf;
 }
 
+namespace {
+
+// A cell holds 32,767 characters at most, and never half of one.
+QString cellText(const QString& text)
+{
+    QString t = text.left(32767);
+    if (t.size() == 32767 && t.back().isHighSurrogate())
+        t.chop(1);
+    return t;
+}
+
+} // namespace
+
 void Sheet::setText(int row, int column, const QString& text, quint16 xf)
 {
     checkedXf(xf);
     CellStore::Slot& s = cellForWrite(row, column);
     Cell c;
     c.type = c.value.type = CellType::Text;
-    c.value.text.text = text.left(32767);
+    c.value.text.text = cellText(text);
     m_cells.put(s, c);
     s.xf = xf;
 }
@@ -539,9 +552,7 @@ void Sheet::setText(int row, int column, const QString& text)
     CellStore::Slot& s = cellForWrite(row, column);
     Cell c;
     c.type = c.value.type = CellType::Text;
-    c.value.text.text = text.left(32767);
-    if (c.value.text.text.size() == 32767 && c.value.text.text.back().isHighSurrogate())
-        c.value.text.text.chop(1); // never half a character
+    c.value.text.text = cellText(text);
     m_cells.put(s, c);
 }
 
