@@ -227,6 +227,11 @@ int Dataset::recordCount() const
     return m_store ? m_store->rowCount() : 0;
 }
 
+std::size_t Dataset::storeBytes() const
+{
+    return m_store ? m_store->bytesUsed() : 0;
+}
+
 void Dataset::checkBrowseMode()
 {
     if (isEditing())

@@ -106,6 +106,8 @@ public:
     // the rows change.
     QByteArrayView utf8(int row, int field) const;
     QVariant valueAt(int row, int field) const;
+    // Bytes the rows take in memory (for the benchmarks and the log).
+    std::size_t storeBytes() const;
 
     // Writing.
     void edit(); // on an empty dataset: append()
