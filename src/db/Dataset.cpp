@@ -6,6 +6,7 @@
 #include "db/RowStore.h"
 #include "db/SqlText.h"
 #include "db/SqliteEngine.h"
+#include "db/SqliteRowReader.h"
 
 #include <cmath>
 
@@ -76,6 +77,7 @@ void Dataset::setStatement(const QString& sql, const QVariantList& params)
 
 void Dataset::load(bool keepRow)
 {
+    dropLoad();
     if (!m_connection || !m_connection->isOpen())
         throw Error(ErrorKind::General, QStringLiteral("%1: the connection is not open.").arg(objectName()),
                     m_sql);
@@ -85,9 +87,19 @@ void Dataset::load(bool keepRow)
         keyValue = storedValue(m_row, m_keyField);
 
     std::vector<FieldInfo> fields;
-    std::unique_ptr<RowStore> store = m_connection->engine() == Engine::Sqlite
-                                          ? SqliteEngine::load(*m_connection, m_sql, m_params, &fields)
-                                          : PgEngine::load(*m_connection, m_sql, m_params, &fields);
+    std::unique_ptr<RowStore> store;
+    std::unique_ptr<SqliteRowReader> reader;
+    if (m_firstRows > 0 && !keepRow && m_connection->engine() == Engine::Sqlite) {
+        reader = std::make_unique<SqliteRowReader>(*m_connection, m_sql, m_params);
+        fields = reader->fields();
+        store = std::make_unique<RowStore>(static_cast<int>(fields.size()));
+        if (reader->read(*store, m_firstRows))
+            reader.reset();
+    } else {
+        store = m_connection->engine() == Engine::Sqlite
+                    ? SqliteEngine::load(*m_connection, m_sql, m_params, &fields)
+                    : PgEngine::load(*m_connection, m_sql, m_params, &fields);
+    }
 
     m_baseTable = SqlText::baseTable(m_sql);
     m_writeTable = m_baseTable;
@@ -126,6 +138,10 @@ void Dataset::load(bool keepRow)
     m_row = row;
     m_bof = !keepRow || count == 0;
     m_eof = count == 0;
+    if (reader) {
+        m_reader = std::move(reader);
+        scheduleSlice();
+    }
     emitReset();
 }
 
@@ -136,6 +152,7 @@ void Dataset::open()
     try {
         load(false);
     } catch (...) {
+        dropLoad();
         m_state = State::Inactive;
         m_store.reset();
         m_fields.clear();
@@ -149,6 +166,7 @@ void Dataset::open()
 
 void Dataset::close()
 {
+    dropLoad();
     if (!isOpen())
         return;
     m_state = State::Inactive;
@@ -178,6 +196,18 @@ void Dataset::reload(bool keepRow)
 {
     if (!isOpen()) {
         open();
+        return;
+    }
+    if (isLoading()) {
+        // The rows still to come are dropped and the statement runs afresh; should that fail,
+        // the dataset closes rather than keep a part of the rows.
+        dropLoad();
+        try {
+            load(keepRow);
+        } catch (...) {
+            close();
+            throw;
+        }
         return;
     }
     checkBrowseMode();
@@ -257,6 +287,7 @@ void Dataset::first()
 
 void Dataset::last()
 {
+    settleLoad();
     checkBrowseMode();
     const int count = recordCount();
     moveTo(count - 1);
@@ -267,6 +298,8 @@ void Dataset::last()
 void Dataset::next()
 {
     checkBrowseMode();
+    if (m_row + 1 >= recordCount())
+        settleLoad();
     if (m_row + 1 < recordCount()) {
         moveTo(m_row + 1);
         m_bof = m_eof = false;
@@ -288,6 +321,8 @@ void Dataset::prior()
 
 void Dataset::setCurrentRow(int row)
 {
+    if (row >= recordCount())
+        settleLoad();
     checkBrowseMode();
     const int count = recordCount();
     if (count == 0)
@@ -685,6 +720,7 @@ QVariant Dataset::valueAt(int row, int field) const
 
 bool Dataset::locate(const QString& columns, const QVariantList& values, bool caseInsensitive)
 {
+    settleLoad();
     checkBrowseMode();
     const QStringList names = columns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (names.size() != values.size())

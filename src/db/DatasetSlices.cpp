@@ -1,0 +1,100 @@
+// Loading a dataset in slices from the event loop.
+#include "db/Dataset.h"
+
+#include "db/RowStore.h"
+#include "db/SqliteRowReader.h"
+
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <climits>
+
+namespace jov {
+
+void Dataset::setSlices(int firstRows, int sliceMs)
+{
+    m_firstRows = qMax(0, firstRows);
+    m_sliceMs = qMax(1, sliceMs);
+}
+
+void Dataset::scheduleSlice()
+{
+    const quint64 generation = m_loadGeneration;
+    QTimer::singleShot(0, this, [this, generation] { readSlice(generation); });
+}
+
+void Dataset::dropLoad()
+{
+    m_reader.reset(); // finalizes the statement
+    ++m_loadGeneration;
+}
+
+void Dataset::failLoad(const Error& e)
+{
+    dropLoad();
+    close();
+    Q_EMIT loadFailed(e.text());
+}
+
+void Dataset::readSlice(quint64 generation)
+{
+    if (generation != m_loadGeneration || !m_reader)
+        return;
+    try {
+        if (!m_connection || m_connection->sqliteHandle() != m_reader->handle())
+            throw Error(
+                ErrorKind::ConnectionLost,
+                QStringLiteral("%1: the connection closed while the rows were read.").arg(objectName()),
+                m_sql);
+        if (!m_reader->read(*m_store, INT_MAX, QDeadlineTimer(m_sliceMs))) {
+            scheduleSlice();
+            return;
+        }
+    } catch (const Error& e) {
+        failLoad(e);
+        return;
+    }
+    m_reader.reset();
+    emitReset();
+    Q_EMIT loaded();
+}
+
+void Dataset::finishLoading()
+{
+    if (!m_reader)
+        return;
+    try {
+        if (!m_connection || m_connection->sqliteHandle() != m_reader->handle())
+            throw Error(
+                ErrorKind::ConnectionLost,
+                QStringLiteral("%1: the connection closed while the rows were read.").arg(objectName()),
+                m_sql);
+        m_reader->read(*m_store, INT_MAX);
+    } catch (const Error& e) {
+        failLoad(e);
+        throw;
+    }
+    m_reader.reset();
+    // The views hear of the new rows from the event loop: whoever needed them may be in the
+    // middle of handling a signal of this dataset.
+    const quint64 generation = ++m_loadGeneration;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation != m_loadGeneration || !isOpen())
+            return;
+        emitReset();
+        Q_EMIT loaded();
+    });
+}
+
+void Dataset::settleLoad() const
+{
+    if (!m_reader)
+        return;
+    try {
+        const_cast<Dataset*>(this)->finishLoading();
+    } catch (const Error&) {
+        // The dataset is closed and loadFailed() said why; the caller finds it closed.
+    }
+}
+
+} // namespace jov
