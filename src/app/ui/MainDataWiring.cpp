@@ -213,7 +213,9 @@ void MainDataWiring::rebuildLocationButtons()
 
 void MainDataWiring::reloadQuotes(qint64 reselectId)
 {
-    const QuoteReload::Result r = QuoteLoader::reload(m_db, reselectId);
+    // A location's first screen of quotes shows at once; the rest is read from the event loop.
+    constexpr int kFirstScreenRows = 200;
+    const QuoteReload::Result r = QuoteLoader::reload(m_db, reselectId, kFirstScreenRows);
     if (!r.text.isEmpty())
         m_lastStatement = r.text;
     if (m_window.startup().developerMode && !r.text.isEmpty())
