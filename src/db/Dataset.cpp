@@ -89,7 +89,20 @@ void Dataset::load(bool keepRow)
     std::vector<FieldInfo> fields;
     std::unique_ptr<RowStore> store;
     std::unique_ptr<SqliteRowReader> reader;
-    if (m_firstRows > 0 && !keepRow && m_connection->engine() == Engine::Sqlite) {
+    bool serverRest = false;
+    if (m_firstRows > 0 && !keepRow && m_connection->engine() == Engine::Postgres) {
+        try {
+            store = PgEngine::load(
+                *m_connection,
+                QStringLiteral("SELECT * FROM (%1) AS first_screen LIMIT %2").arg(m_sql).arg(m_firstRows),
+                m_params, &fields);
+            serverRest = store->rowCount() >= m_firstRows;
+        } catch (const Error&) {
+            // A statement that cannot be limited this way is read whole.
+            fields.clear();
+            store = PgEngine::load(*m_connection, m_sql, m_params, &fields);
+        }
+    } else if (m_firstRows > 0 && !keepRow) {
         reader = std::make_unique<SqliteRowReader>(*m_connection, m_sql, m_params);
         fields = reader->fields();
         store = std::make_unique<RowStore>(static_cast<int>(fields.size()));
@@ -138,8 +151,9 @@ void Dataset::load(bool keepRow)
     m_row = row;
     m_bof = !keepRow || count == 0;
     m_eof = count == 0;
-    if (reader) {
+    if (reader || serverRest) {
         m_reader = std::move(reader);
+        m_serverRest = serverRest;
         scheduleSlice();
     }
     emitReset();

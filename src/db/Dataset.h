@@ -64,10 +64,11 @@ public:
     // typed reads see the rows read so far; last(), locate(), moving past those rows, and
     // editing, appending or removing first read the rest (they wait for the load); close(),
     // requery(), refresh() and a new statement drop it. A load that fails halfway closes the
-    // dataset. A server statement is always read at once (its connection must stay free for
-    // the other statements between slices).
+    // dataset. On a server, whose connection must stay free for other statements between
+    // slices, the first rows come from the statement limited to them, and the whole statement
+    // runs in one later slice.
     void setSlices(int firstRows, int sliceMs = 10);
-    bool isLoading() const { return m_reader != nullptr; }
+    bool isLoading() const { return m_reader != nullptr || m_serverRest; }
     void finishLoading(); // reads the rest now; throws jov::Error (the dataset is then closed)
 
     // Navigation over the rows in statement order.
@@ -162,6 +163,8 @@ private:
     void dropLoad();
     void scheduleSlice();
     void failLoad(const Error& e);
+    void loadServerRest(); // the whole statement, keeping the current row
+    void finishFileRows();
     void reload(bool keepRow); // opens a closed dataset, else posts a pending edit and loads
     void emitReset();
     void emitRowSignal(void (Dataset::*signal)(int), int row);
@@ -193,6 +196,7 @@ private:
     mutable QHash<QString, int> m_fieldByFoldedName;
     std::unique_ptr<RowStore> m_store;
     std::unique_ptr<SqliteRowReader> m_reader; // the rest of a load in slices
+    bool m_serverRest = false; // a server's first rows are shown; the whole statement runs next
     int m_firstRows = 0;
     int m_sliceMs = 10;
     quint64 m_loadGeneration = 0; // slices scheduled for an older load do nothing

@@ -26,6 +26,7 @@ void Dataset::scheduleSlice()
 void Dataset::dropLoad()
 {
     m_reader.reset(); // finalizes the statement
+    m_serverRest = false;
     ++m_loadGeneration;
 }
 
@@ -38,8 +39,18 @@ void Dataset::failLoad(const Error& e)
 
 void Dataset::readSlice(quint64 generation)
 {
-    if (generation != m_loadGeneration || !m_reader)
+    if (generation != m_loadGeneration || !isLoading())
         return;
+    if (m_serverRest) {
+        try {
+            loadServerRest();
+        } catch (const Error& e) {
+            failLoad(e);
+            return;
+        }
+        Q_EMIT loaded();
+        return;
+    }
     try {
         if (!m_connection || m_connection->sqliteHandle() != m_reader->handle())
             throw Error(
@@ -59,10 +70,51 @@ void Dataset::readSlice(quint64 generation)
     Q_EMIT loaded();
 }
 
+void Dataset::loadServerRest()
+{
+    const int firstRows = m_firstRows;
+    m_firstRows = 0;
+    try {
+        load(true); // the whole statement, back on the current row by its "ID"
+    } catch (...) {
+        m_firstRows = firstRows;
+        throw;
+    }
+    m_firstRows = firstRows;
+}
+
 void Dataset::finishLoading()
 {
-    if (!m_reader)
+    if (!isLoading())
         return;
+    if (m_serverRest) {
+        // Read now, announced from the event loop like the rest of a file's rows below.
+        ++m_disableCount;
+        const bool pending = m_pendingReset;
+        try {
+            loadServerRest();
+        } catch (const Error& e) {
+            --m_disableCount;
+            m_pendingReset = pending;
+            failLoad(e);
+            throw;
+        }
+        --m_disableCount;
+        m_pendingReset = pending;
+    } else {
+        finishFileRows();
+    }
+    const quint64 generation = ++m_loadGeneration;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation != m_loadGeneration || !isOpen())
+            return;
+        emitReset();
+        Q_EMIT loaded();
+    });
+}
+
+void Dataset::finishFileRows()
+{
     try {
         if (!m_connection || m_connection->sqliteHandle() != m_reader->handle())
             throw Error(
@@ -75,20 +127,11 @@ void Dataset::finishLoading()
         throw;
     }
     m_reader.reset();
-    // The views hear of the new rows from the event loop: whoever needed them may be in the
-    // middle of handling a signal of this dataset.
-    const quint64 generation = ++m_loadGeneration;
-    QTimer::singleShot(0, this, [this, generation] {
-        if (generation != m_loadGeneration || !isOpen())
-            return;
-        emitReset();
-        Q_EMIT loaded();
-    });
 }
 
 void Dataset::settleLoad() const
 {
-    if (!m_reader)
+    if (!isLoading())
         return;
     try {
         const_cast<Dataset*>(this)->finishLoading();

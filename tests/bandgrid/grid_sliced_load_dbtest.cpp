@@ -94,14 +94,12 @@ TEST_P(GridSlicedLoadTest, FootersAndGroupsMatchALoadAtOnceWhenTheLastSliceArriv
     const QStringList expected = atOnce.shown();
 
     Grid sliced(db(), 30);
-    if (!isServer()) {
-        // The first screen: the first rows in display order under their group.
-        ASSERT_TRUE(sliced.ds.isLoading());
-        const QStringList first = sliced.shown();
-        ASSERT_GE(first.size(), 30);
-        EXPECT_EQ(first.mid(0, 20), expected.mid(0, 20));
-        ASSERT_TRUE(test::waitUntil([&] { return !sliced.ds.isLoading() && sliced.rebuilds == 2; }));
-    }
+    // The first screen: the first rows in display order under their group.
+    ASSERT_TRUE(sliced.ds.isLoading());
+    const QStringList first = sliced.shown();
+    ASSERT_GE(first.size(), 30);
+    EXPECT_EQ(first.mid(0, 20), expected.mid(0, 20));
+    ASSERT_TRUE(test::waitUntil([&] { return !sliced.ds.isLoading() && sliced.rebuilds == 2; }));
     EXPECT_EQ(sliced.shown(), expected);
     EXPECT_DOUBLE_EQ(sliced.plan.summary(-1, 1).sum, atOnce.plan.summary(-1, 1).sum);
     EXPECT_EQ(sliced.plan.summary(-1, 2).count, 2000);

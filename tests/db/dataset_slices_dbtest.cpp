@@ -101,20 +101,15 @@ TEST_P(DatasetSlicesTest, SlicesGiveTheRowsOfALoadAtOnce)
     prepare(ds, kFirst);
     Heard heard(ds);
     ds.open();
-    if (isServer()) {
-        // A server's result is read at once: its connection stays free for other statements.
-        EXPECT_FALSE(ds.isLoading());
-        EXPECT_EQ(ds.recordCount(), kQuotes);
-    } else {
-        // The first screen is there at once, in order, and the rest follows from the event loop.
-        ASSERT_TRUE(ds.isLoading());
-        EXPECT_EQ(ds.recordCount(), kFirst);
-        EXPECT_EQ(dump(ds), expected.mid(0, kFirst));
-        EXPECT_EQ(ds.currentRow(), 0);
-        EXPECT_TRUE(ds.isNull(kFirst, 0)); // rows still to come read as null, never as memory
-        ASSERT_TRUE(test::waitUntil([&] { return heard.loaded > 0; }));
-        EXPECT_EQ(heard.resets, 2);
-    }
+    // The first screen is there at once, in order, and the rest follows from the event loop
+    // (a server's as the statement limited to the first rows, then the whole statement).
+    ASSERT_TRUE(ds.isLoading());
+    EXPECT_EQ(ds.recordCount(), kFirst);
+    EXPECT_EQ(dump(ds), expected.mid(0, kFirst));
+    EXPECT_EQ(ds.currentRow(), 0);
+    EXPECT_TRUE(ds.isNull(kFirst, 0)); // rows still to come read as null, never as memory
+    ASSERT_TRUE(test::waitUntil([&] { return heard.loaded > 0; }));
+    EXPECT_EQ(heard.resets, 2);
     EXPECT_FALSE(ds.isLoading());
     EXPECT_EQ(dump(ds), expected);
     EXPECT_EQ(ds.currentRow(), 0);
@@ -151,7 +146,7 @@ TEST_P(DatasetSlicesTest, ReloadingOrClosingMidLoadDropsTheRestCleanly)
         EXPECT_EQ(ds.isOpen(), c.open);
         if (c.open && ds.isLoading())
             ASSERT_TRUE(test::waitUntil([&] { return !ds.isLoading(); }));
-        EXPECT_EQ(heard.loaded, c.inSlices && !isServer() ? 1 : 0);
+        EXPECT_EQ(heard.loaded, c.inSlices ? 1 : 0);
         EXPECT_EQ(dump(ds), c.open ? expected : QStringList());
     }
     // The dropped statements left the connection free: a write commits.
@@ -213,11 +208,10 @@ TEST_P(DatasetSlicesTest, EditsAndMovesWaitForTheLoad)
         EXPECT_EQ(ds.recordCount(),
                   db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"JobHeader\"")).toInt());
         // The views still hear that the rows are complete, once.
-        if (!isServer())
-            ASSERT_TRUE(test::waitUntil([&] { return heard.loaded == 1; }));
+        ASSERT_TRUE(test::waitUntil([&] { return heard.loaded == 1; }));
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
-        EXPECT_EQ(heard.loaded, isServer() ? 0 : 1);
+        EXPECT_EQ(heard.loaded, 1);
     }
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM \"JobHeader\" WHERE \"Project Name\" IN "
                                          "('Edited', 'New')"))
@@ -226,8 +220,7 @@ TEST_P(DatasetSlicesTest, EditsAndMovesWaitForTheLoad)
 }
 
 // A connection closed under a load in slices: the dataset closes (no half result is left
-// open) and says why, and nothing touches the closed handle. A server's rows, read at once,
-// stay.
+// open) and says why, and nothing touches the closed handle.
 TEST_P(DatasetSlicesTest, ConnectionClosedMidLoadClosesTheDataset)
 {
     auto other = secondConnection();
@@ -236,16 +229,6 @@ TEST_P(DatasetSlicesTest, ConnectionClosedMidLoadClosesTheDataset)
     ds.setConnection(other.get());
     ds.open();
     Heard heard(ds);
-    if (isServer()) { // read at once: the rows stay readable after their connection closed
-        EXPECT_FALSE(ds.isLoading());
-        other->close();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
-        EXPECT_TRUE(ds.isOpen());
-        EXPECT_EQ(ds.recordCount(), kQuotes);
-        EXPECT_TRUE(heard.failures.isEmpty());
-        return;
-    }
     ASSERT_TRUE(ds.isLoading());
     other->close();
     ASSERT_TRUE(test::waitUntil([&] { return !heard.failures.isEmpty(); }));
