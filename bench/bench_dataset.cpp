@@ -1,7 +1,8 @@
 // Loads the grid's statement over 100,000 quotes through Dataset and reads every column of
 // every row through the typed readers, then does the same with the raw sqlite3 API, and
 // prints both times, the peak memory of each, the row store's size against the quote file's,
-// and on the last line "ratio <dataset / raw>".
+// the time to the first 200 rows and to the last when opened in slices (the window's way), and
+// on the last line "ratio <dataset / raw>".
 //
 //   bench_dataset [quote file] [--quotes N] [--template JovInit.mdb] [--runs N]
 //
@@ -278,6 +279,25 @@ int readAll(Dataset& ds)
     return 0;
 }
 
+// Opens in slices (the window's way) and prints how long the first 200 rows took and how long
+// until the last slice arrived.
+int readInSlices(Dataset& ds)
+{
+    ds.setSlices(200);
+    bool loaded = false;
+    QObject::connect(&ds, &Dataset::loaded, [&] { loaded = true; });
+    QElapsedTimer t;
+    t.start();
+    ds.open();
+    const qint64 first = t.elapsed();
+    while (ds.isLoading() && !loaded)
+        QCoreApplication::processEvents();
+    const qint64 complete = t.elapsed();
+    std::printf("rows=%d fields=%d load_ms=%lld total_ms=%lld rss_kb=%ld\n", ds.recordCount(),
+                ds.fieldCount(), static_cast<long long>(first), static_cast<long long>(complete), peakKb());
+    return 0;
+}
+
 int runDataset(const QString& path)
 {
     Connection c;
@@ -285,7 +305,7 @@ int runDataset(const QString& path)
     c.open();
     Dataset ds(&c);
     ds.setStatement(gridStatement());
-    return readAll(ds);
+    return qEnvironmentVariableIsSet("JOV_BENCH_SLICES") ? readInSlices(ds) : readAll(ds);
 }
 
 int runRaw(const QString& path)
@@ -494,7 +514,7 @@ int runPgDataset(const QString& database)
     c.open();
     Dataset ds(&c);
     ds.setStatement(pgStatement(false), {QString::fromLatin1(kLocation)});
-    return readAll(ds);
+    return qEnvironmentVariableIsSet("JOV_BENCH_SLICES") ? readInSlices(ds) : readAll(ds);
 }
 
 int runPgRaw(const QString& database)
@@ -561,9 +581,14 @@ struct Result
     int rows = 0;
 };
 
-Result measure(const QString& phase, const QString& path)
+Result measure(const QString& phase, const QString& path, bool slices = false)
 {
     QProcess p;
+    if (slices) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("JOV_BENCH_SLICES"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+    }
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--phase"), phase, path});
     p.waitForFinished(-1);
     const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
@@ -626,6 +651,9 @@ int measureServer(const QString& file, const QString& templatePath, int runs)
         std::printf("pg dataset:   %d rows, %ld ms (load %ld ms), peak %.1f MB, row store %.1f MB\n",
                     dataset.rows, dataset.totalMs, dataset.loadMs, dataset.rssKb / 1024.0,
                     dataset.storeKb / 1024.0);
+        const Result sliced = measure(QStringLiteral("pgdataset"), db, true);
+        std::printf("pg in slices: first 200 rows in %ld ms, all %d rows in %ld ms\n", sliced.loadMs,
+                    sliced.rows, sliced.totalMs);
         if (raw.totalMs > 0 && dataset.totalMs >= 0) {
             std::printf("pg ratio %.2f\n",
                         static_cast<double>(dataset.totalMs) / static_cast<double>(raw.totalMs));
@@ -706,10 +734,13 @@ int main(int argc, char** argv)
         if (dataset.totalMs < 0 || d.totalMs < dataset.totalMs)
             dataset = d;
     }
+    const Result sliced = measure(QStringLiteral("dataset"), file, true);
     const Result base = measure(QStringLiteral("baseline"), file);
     std::printf("raw sqlite3:  %d rows, %ld ms, peak %.1f MB\n", raw.rows, raw.totalMs, raw.rssKb / 1024.0);
     std::printf("dataset:      %d rows, %ld ms (load %ld ms), peak %.1f MB\n", dataset.rows, dataset.totalMs,
                 dataset.loadMs, dataset.rssKb / 1024.0);
+    std::printf("in slices:    first 200 rows in %ld ms, all %d rows in %ld ms\n", sliced.loadMs, sliced.rows,
+                sliced.totalMs);
     std::printf("process with an open connection only: peak %.1f MB\n", base.rssKb / 1024.0);
     const double fileKb = static_cast<double>(QFileInfo(file).size()) / 1024.0;
     std::printf(
