@@ -25,6 +25,9 @@ void Dataset::scheduleSlice()
 
 void Dataset::dropLoad()
 {
+    // A connection closed (or reopened) under the statement left its old handle to us.
+    if (m_reader && (!m_connection || m_connection->sqliteHandle() != m_reader->handle()))
+        m_reader->releaseHandle();
     m_reader.reset(); // finalizes the statement
     m_serverRest = false;
     ++m_loadGeneration;

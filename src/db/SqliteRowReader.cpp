@@ -14,8 +14,9 @@ SqliteRowReader::SqliteRowReader(Connection& c, const QString& sql, const QVaria
 {
     if (!m_db)
         c.raiseEngineError(sql); // "The connection is not open."
-    SqliteEngine::prepareSingle(c, sql.toUtf8(), m_stmt, params, sql);
-    sqlite3_stmt* st = m_stmt.get();
+    m_stmt.emplace();
+    SqliteEngine::prepareSingle(c, sql.toUtf8(), *m_stmt, params, sql);
+    sqlite3_stmt* st = m_stmt->get();
     m_done = !st; // only blanks or a comment
     const int n = st ? sqlite3_column_count(st) : 0;
     m_fields.reserve(n);
@@ -40,11 +41,18 @@ SqliteRowReader::SqliteRowReader(Connection& c, const QString& sql, const QVaria
     }
 }
 
+SqliteRowReader::~SqliteRowReader()
+{
+    m_stmt.reset(); // finalizes
+    if (m_releaseHandle)
+        sqlite3_close(m_db);
+}
+
 bool SqliteRowReader::read(RowStore& store, int maxRows, const QDeadlineTimer& deadline)
 {
     if (m_done)
         return true;
-    sqlite3_stmt* st = m_stmt.get();
+    sqlite3_stmt* st = m_stmt->get();
     const int n = static_cast<int>(m_kinds.size());
     const FieldKind* kind = m_kinds.data();
     const bool timed = !deadline.isForever();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -20,11 +21,19 @@ class RowStore;
 // with the statement left open on the connection in between (the window's load in slices).
 // Preparing reads the columns (name, kind, origin table and column, whether the database
 // assigns the value). Destroying the reader finalizes the statement.
+//
+// A connection closed under an open statement cannot free its handle (the driver's close is
+// refused while a statement is pending) and forgets it: releaseHandle() has the reader close
+// that handle itself once the statement is finalized.
 class SqliteRowReader
 {
 public:
     // Prepares and binds; throws jov::Error (the connection not open, a bad statement).
     SqliteRowReader(Connection& c, const QString& sql, const QVariantList& params);
+    ~SqliteRowReader();
+    SqliteRowReader(const SqliteRowReader&) = delete;
+    SqliteRowReader& operator=(const SqliteRowReader&) = delete;
+    void releaseHandle() { m_releaseHandle = true; }
 
     const std::vector<FieldInfo>& fields() const { return m_fields; }
     // The handle the statement belongs to (to see whether the connection is still the same).
@@ -39,7 +48,8 @@ private:
     Connection& m_connection;
     QString m_sql;
     sqlite3* m_db = nullptr;
-    SqliteEngine::Statement m_stmt;
+    std::optional<SqliteEngine::Statement> m_stmt;
+    bool m_releaseHandle = false;
     std::vector<FieldInfo> m_fields;
     std::vector<FieldKind> m_kinds;
     bool m_done = false;

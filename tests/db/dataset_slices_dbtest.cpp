@@ -4,6 +4,9 @@
 #include "support/DbFixture.h"
 #include "support/EventWait.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <functional>
 
 using namespace jov;
@@ -16,6 +19,19 @@ constexpr int kFirst = 40;
 const QString kColumns = QStringLiteral("\"ID\", \"Project Name\", \"CompanyName\", \"QFabCost\", "
                                         "\"QWinStatus\", \"QuoteBranchRecd\", \"Daywork\", "
                                         "\"QNotes\"");
+
+// Descriptors of this process open on a file (none for a server's database).
+int descriptorsOn(const QString& path)
+{
+    if (path.isEmpty())
+        return 0;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        n += fd.symLinkTarget() == target;
+    return n;
+}
 
 // Counts what a dataset announces.
 struct Heard
@@ -220,9 +236,10 @@ TEST_P(DatasetSlicesTest, EditsAndMovesWaitForTheLoad)
 }
 
 // A connection closed under a load in slices: the dataset closes (no half result is left
-// open) and says why, and nothing touches the closed handle.
+// open) and says why; the handle the closed connection had to leave behind is closed too.
 TEST_P(DatasetSlicesTest, ConnectionClosedMidLoadClosesTheDataset)
 {
+    const int filesBefore = descriptorsOn(info().filePath);
     auto other = secondConnection();
     Dataset ds;
     prepare(ds, kFirst);
@@ -235,6 +252,7 @@ TEST_P(DatasetSlicesTest, ConnectionClosedMidLoadClosesTheDataset)
     EXPECT_FALSE(ds.isOpen());
     EXPECT_FALSE(ds.isLoading());
     EXPECT_EQ(ds.recordCount(), 0);
+    EXPECT_EQ(descriptorsOn(info().filePath), filesBefore);
     EXPECT_TRUE(heard.failures.first().contains(QStringLiteral("adsJob")))
         << heard.failures.first().toStdString();
 }
