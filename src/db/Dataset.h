@@ -153,8 +153,8 @@ Q_SIGNALS:
     void rowInserted(int row);
     void rowRemoved(int row);
     void currentRowChanged(int row);
-    void loaded();                        // the last slice of a load in slices has arrived
-    void loadFailed(const QString& text); // a load in slices failed; the dataset is closed
+    void loaded();                            // the last slice of a load in slices has arrived
+    void loadFailed(const jov::Error& error); // a load in slices failed; the dataset is closed
 
 private:
     void load(bool keepRow);

@@ -37,7 +37,7 @@ void Dataset::failLoad(const Error& e)
 {
     dropLoad();
     close();
-    Q_EMIT loadFailed(e.text());
+    Q_EMIT loadFailed(e);
 }
 
 void Dataset::readSlice(quint64 generation)

@@ -40,7 +40,7 @@ struct Heard
     {
         QObject::connect(&ds, &Dataset::reset, [this] { ++resets; });
         QObject::connect(&ds, &Dataset::loaded, [this] { ++loaded; });
-        QObject::connect(&ds, &Dataset::loadFailed, [this](const QString& text) { failures << text; });
+        QObject::connect(&ds, &Dataset::loadFailed, [this](const Error& e) { failures << e.text(); });
     }
     int resets = 0;
     int loaded = 0;

@@ -183,6 +183,9 @@ void MainDataWiring::wireMessages()
     m.setHandler(msg::DatabaseSelection, [this](const MessageEvent&) { m_commands->databaseSelection(); });
     m.setHandler(msg::LocationButtons, [this](const MessageEvent&) { rebuildLocationButtons(); });
     m.setHandler(msg::Requery, [this](const MessageEvent& e) { reloadQuotes(qint64(e.wParam())); });
+    // The rest of a location's quotes failing to load is reported as the load at once is.
+    QObject::connect(&m_db.adsJob, &Dataset::loadFailed, &m_window,
+                     [](const Error& e) { UncaughtErrors::report(e); });
 }
 
 // ---- messages ---------------------------------------------------------------------------
