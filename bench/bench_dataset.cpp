@@ -1,12 +1,21 @@
 // Loads the grid's statement over 100,000 quotes through Dataset and reads every column of
 // every row through the typed readers, then does the same with the raw sqlite3 API, and
-// prints both times, the peak memory of each, and on the last line "ratio <dataset / raw>".
+// prints both times, the peak memory of each, the row store's size against the quote file's,
+// the time to the first 200 rows and to the last when opened in slices (the window's way), and
+// on the last line "ratio <dataset / raw>".
 //
 //   bench_dataset [quote file] [--quotes N] [--template JovInit.mdb] [--runs N]
 //
 // Without a file, one is made (seeded random, realistic values in the 64 quote columns) from
 // the template in the program folder. Each measurement runs in a fresh process so that its
 // peak memory is its own.
+//
+// With a PostgreSQL server in JOV_TEST_PGHOST, JOV_TEST_PGPORT, JOV_TEST_PGUSER and
+// JOV_TEST_PGPASSWORD, the same quotes are copied into a scratch database (made from
+// JovServer.sql of the program folder, dropped at the end) as one server location, and the
+// location's statement is measured through Dataset against raw libpq (the same statement,
+// every value read), ending with "pg ratio <dataset / raw>". Without a server that part is
+// skipped with a message.
 #include "BenchSupport.h"
 #include "base/DayNumber.h"
 #include "data/Schema.h"
@@ -23,12 +32,14 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 using namespace jov;
 
@@ -227,13 +238,9 @@ bool makeFile(const QString& templatePath, const QString& path, int quotes)
 // Keeps the compiler from dropping reads whose results are unused.
 volatile double g_sink = 0;
 
-int runDataset(const QString& path)
+// Opens the dataset (timed) and reads every value of every row through the typed readers.
+int readAll(Dataset& ds)
 {
-    Connection c;
-    c.setInfo(ConnectionInfo::sqliteFile(path, true));
-    c.open();
-    Dataset ds(&c);
-    ds.setStatement(gridStatement());
     QElapsedTimer t;
     t.start();
     ds.open();
@@ -266,9 +273,39 @@ int runDataset(const QString& path)
     }
     g_sink = sum;
     const qint64 total = t.elapsed();
-    std::printf("rows=%d fields=%d load_ms=%lld total_ms=%lld rss_kb=%ld\n", rows, fields,
-                static_cast<long long>(loaded), static_cast<long long>(total), peakKb());
+    std::printf("rows=%d fields=%d load_ms=%lld total_ms=%lld rss_kb=%ld store_kb=%lld\n", rows, fields,
+                static_cast<long long>(loaded), static_cast<long long>(total), peakKb(),
+                static_cast<long long>(ds.storeBytes() / 1024));
     return 0;
+}
+
+// Opens in slices (the window's way) and prints how long the first 200 rows took and how long
+// until the last slice arrived.
+int readInSlices(Dataset& ds)
+{
+    ds.setSlices(200);
+    bool loaded = false;
+    QObject::connect(&ds, &Dataset::loaded, [&] { loaded = true; });
+    QElapsedTimer t;
+    t.start();
+    ds.open();
+    const qint64 first = t.elapsed();
+    while (ds.isLoading() && !loaded)
+        QCoreApplication::processEvents();
+    const qint64 complete = t.elapsed();
+    std::printf("rows=%d fields=%d load_ms=%lld total_ms=%lld rss_kb=%ld\n", ds.recordCount(),
+                ds.fieldCount(), static_cast<long long>(first), static_cast<long long>(complete), peakKb());
+    return 0;
+}
+
+int runDataset(const QString& path)
+{
+    Connection c;
+    c.setInfo(ConnectionInfo::sqliteFile(path, true));
+    c.open();
+    Dataset ds(&c);
+    ds.setStatement(gridStatement());
+    return qEnvironmentVariableIsSet("JOV_BENCH_SLICES") ? readInSlices(ds) : readAll(ds);
 }
 
 int runRaw(const QString& path)
@@ -319,17 +356,239 @@ int runRaw(const QString& path)
     return 0;
 }
 
+// ---- the server location -------------------------------------------------------------------
+
+const char* const kLocation = "0053";
+
+struct PgLogin
+{
+    QByteArray host, port, user, password;
+
+    static std::optional<PgLogin> fromEnvironment()
+    {
+        PgLogin l{qgetenv("JOV_TEST_PGHOST"), qgetenv("JOV_TEST_PGPORT"), qgetenv("JOV_TEST_PGUSER"),
+                  qgetenv("JOV_TEST_PGPASSWORD")};
+        if (l.host.isEmpty() || l.user.isEmpty())
+            return std::nullopt;
+        if (l.port.isEmpty())
+            l.port = "5432";
+        return l;
+    }
+    PGconn* connect(const QByteArray& database) const
+    {
+        const char* keys[] = {"host", "port", "user", "password", "dbname", nullptr};
+        const char* values[] = {host.constData(),     port.constData(),     user.constData(),
+                                password.constData(), database.constData(), nullptr};
+        PGconn* c = PQconnectdbParams(keys, values, 0);
+        if (PQstatus(c) != CONNECTION_OK) {
+            std::fprintf(stderr, "%s", PQerrorMessage(c));
+            PQfinish(c);
+            return nullptr;
+        }
+        return c;
+    }
+};
+
+// The grid's statement over one location of the server (its code the only parameter).
+QString pgStatement(bool libpqMarks)
+{
+    QString sql = gridStatement();
+    const int order = static_cast<int>(sql.indexOf(QLatin1String(" ORDER BY ")));
+    sql.insert(order, libpqMarks ? QStringLiteral(" WHERE \"Warehouse\" = $1")
+                                 : QStringLiteral(" WHERE \"Warehouse\" = ?"));
+    return sql;
+}
+
+bool pgRun(PGconn* c, const QByteArray& sql)
+{
+    PGresult* r = PQexec(c, sql.constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok)
+        std::fprintf(stderr, "%s", PQerrorMessage(c));
+    PQclear(r);
+    return ok;
+}
+
+void appendCopyText(QByteArray* line, const char* p, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        switch (p[i]) {
+        case '\\':
+            line->append("\\\\");
+            break;
+        case '\t':
+            line->append("\\t");
+            break;
+        case '\n':
+            line->append("\\n");
+            break;
+        case '\r':
+            line->append("\\r");
+            break;
+        default:
+            line->append(p[i]);
+        }
+    }
+}
+
+// Copies every quote of the file into the server database (COPY, one pass).
+bool copyToServer(const PgLogin& login, const QByteArray& database, const QString& file,
+                  const QString& script)
+{
+    PGconn* pg = login.connect(database);
+    if (!pg)
+        return false;
+    QFile f(script);
+    if (!f.open(QIODevice::ReadOnly) || !pgRun(pg, f.readAll())) {
+        std::fprintf(stderr, "cannot load %s\n", qPrintable(script));
+        PQfinish(pg);
+        return false;
+    }
+    QStringList columns = schema::quoteColumns();
+    columns.removeAll(QStringLiteral("ID"));
+    const QByteArray list = schema::sqlColumnList(columns).toUtf8();
+    PGresult* shape = PQexec(pg, "SELECT " + list + " FROM \"JobHeader\" LIMIT 0");
+    std::vector<Oid> types;
+    for (int i = 0; i < PQnfields(shape); ++i)
+        types.push_back(PQftype(shape, i));
+    PQclear(shape);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    bool ok =
+        sqlite3_prepare_v2(db, "SELECT " + list + " FROM \"JobHeader\"", -1, &st, nullptr) == SQLITE_OK &&
+        static_cast<int>(types.size()) == columns.size();
+    PGresult* copy = ok ? PQexec(pg, "COPY \"JobHeader\" (" + list + ") FROM STDIN") : nullptr;
+    ok = ok && PQresultStatus(copy) == PGRES_COPY_IN;
+    PQclear(copy);
+    QByteArray line;
+    while (ok && sqlite3_step(st) == SQLITE_ROW) {
+        line.clear();
+        for (int i = 0; i < static_cast<int>(types.size()); ++i) {
+            if (i)
+                line.append('\t');
+            if (sqlite3_column_type(st, i) == SQLITE_NULL) {
+                line.append("\\N");
+                continue;
+            }
+            switch (types[i]) {
+            case 16: // boolean
+                line.append(sqlite3_column_int64(st, i) ? 't' : 'f');
+                break;
+            case 20: // integers
+            case 21:
+            case 23:
+                line.append(QByteArray::number(sqlite3_column_int64(st, i)));
+                break;
+            default:
+                appendCopyText(&line, reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                               sqlite3_column_bytes(st, i));
+            }
+        }
+        line.append('\n');
+        ok = PQputCopyData(pg, line.constData(), static_cast<int>(line.size())) == 1;
+    }
+    ok = PQputCopyEnd(pg, ok ? nullptr : "failed") == 1 && ok;
+    while (PGresult* r = PQgetResult(pg)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+            std::fprintf(stderr, "%s", PQerrorMessage(pg));
+            ok = false;
+        }
+        PQclear(r);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    ok = ok && pgRun(pg, "ANALYZE \"JobHeader\"");
+    PQfinish(pg);
+    return ok;
+}
+
+int runPgDataset(const QString& database)
+{
+    const std::optional<PgLogin> login = PgLogin::fromEnvironment();
+    if (!login)
+        return 1;
+    Connection c;
+    c.setInfo(ConnectionInfo::postgres(QString::fromUtf8(login->host + ':' + login->port), database,
+                                       QString::fromUtf8(login->user), QString::fromUtf8(login->password)));
+    c.open();
+    Dataset ds(&c);
+    ds.setStatement(pgStatement(false), {QString::fromLatin1(kLocation)});
+    return qEnvironmentVariableIsSet("JOV_BENCH_SLICES") ? readInSlices(ds) : readAll(ds);
+}
+
+int runPgRaw(const QString& database)
+{
+    const std::optional<PgLogin> login = PgLogin::fromEnvironment();
+    PGconn* pg = login ? login->connect(database.toUtf8()) : nullptr;
+    if (!pg)
+        return 1;
+    const QByteArray sql = pgStatement(true).toUtf8();
+    const char* values[] = {kLocation};
+    QElapsedTimer t;
+    t.start();
+    PGresult* r = PQexecParams(pg, sql.constData(), 1, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(pg));
+        return 1;
+    }
+    const int rows = PQntuples(r), n = PQnfields(r);
+    std::vector<int> kind(n); // 0 integer, 1 real, 2 yes/no, 3 text and dates
+    for (int i = 0; i < n; ++i) {
+        const Oid type = PQftype(r, i);
+        kind[i] = type == 20 || type == 21 || type == 23       ? 0
+                  : type == 700 || type == 701 || type == 1700 ? 1
+                  : type == 16                                 ? 2
+                                                               : 3;
+    }
+    double sum = 0;
+    for (int row = 0; row < rows; ++row) {
+        for (int i = 0; i < n; ++i) {
+            if (PQgetisnull(r, row, i))
+                continue;
+            const char* p = PQgetvalue(r, row, i);
+            switch (kind[i]) {
+            case 0:
+                sum += static_cast<double>(std::strtoll(p, nullptr, 10));
+                break;
+            case 1:
+                sum += std::strtod(p, nullptr);
+                break;
+            case 2:
+                sum += p[0] == 't';
+                break;
+            default:
+                sum += PQgetlength(r, row, i);
+            }
+        }
+    }
+    g_sink = sum;
+    const qint64 total = t.elapsed();
+    const long peak = peakKb();
+    PQclear(r);
+    PQfinish(pg);
+    std::printf("rows=%d fields=%d load_ms=%lld total_ms=%lld rss_kb=%ld\n", rows, n,
+                static_cast<long long>(total), static_cast<long long>(total), peak);
+    return 0;
+}
+
 struct Result
 {
     long totalMs = -1;
     long loadMs = -1;
     long rssKb = -1;
+    long storeKb = -1;
     int rows = 0;
 };
 
-Result measure(const QString& phase, const QString& path)
+Result measure(const QString& phase, const QString& path, bool slices = false)
 {
     QProcess p;
+    if (slices) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("JOV_BENCH_SLICES"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+    }
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--phase"), phase, path});
     p.waitForFinished(-1);
     const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
@@ -342,6 +601,8 @@ Result measure(const QString& phase, const QString& path)
             r.loadMs = value.toLong();
         else if (key == QLatin1String("rss_kb"))
             r.rssKb = value.toLong();
+        else if (key == QLatin1String("store_kb"))
+            r.storeKb = value.toLong();
         else if (key == QLatin1String("rows"))
             r.rows = value.toInt();
     }
@@ -349,6 +610,59 @@ Result measure(const QString& phase, const QString& path)
         std::fprintf(stderr, "%s phase failed: %s %s\n", qPrintable(phase), qPrintable(out),
                      p.readAllStandardError().constData());
     return r;
+}
+
+// The same quotes as one location of a scratch database on the server; 0 when skipped.
+int measureServer(const QString& file, const QString& templatePath, int runs)
+{
+    const std::optional<PgLogin> login = PgLogin::fromEnvironment();
+    if (!login) {
+        std::printf(
+            "server: skipped (no JOV_TEST_PGHOST, JOV_TEST_PGPORT, JOV_TEST_PGUSER, JOV_TEST_PGPASSWORD)\n");
+        return 0;
+    }
+    PGconn* admin = login->connect("postgres");
+    if (!admin)
+        return 1;
+    const QByteArray database = "jovbench_" + QByteArray::number(QCoreApplication::applicationPid());
+    if (!pgRun(admin, "CREATE DATABASE " + database + " ENCODING 'UTF8' TEMPLATE template0")) {
+        PQfinish(admin);
+        return 1;
+    }
+    const QString script = QFileInfo(templatePath).dir().filePath(QStringLiteral("JovServer.sql"));
+    QElapsedTimer t;
+    t.start();
+    int failed = 1;
+    if (copyToServer(*login, database, file, script)) {
+        std::printf("copied the quotes to the server in %lld ms\n", static_cast<long long>(t.elapsed()));
+        const QString db = QString::fromLatin1(database);
+        measure(QStringLiteral("pgraw"), db); // warms the server's cache
+        Result raw, dataset;
+        for (int i = 0; i < runs; ++i) {
+            const Result r = measure(QStringLiteral("pgraw"), db);
+            const Result d = measure(QStringLiteral("pgdataset"), db);
+            if (raw.totalMs < 0 || (r.totalMs >= 0 && r.totalMs < raw.totalMs))
+                raw = r;
+            if (dataset.totalMs < 0 || (d.totalMs >= 0 && d.totalMs < dataset.totalMs))
+                dataset = d;
+        }
+        std::printf("raw libpq:    %d rows, %ld ms, peak %.1f MB\n", raw.rows, raw.totalMs,
+                    raw.rssKb / 1024.0);
+        std::printf("pg dataset:   %d rows, %ld ms (load %ld ms), peak %.1f MB, row store %.1f MB\n",
+                    dataset.rows, dataset.totalMs, dataset.loadMs, dataset.rssKb / 1024.0,
+                    dataset.storeKb / 1024.0);
+        const Result sliced = measure(QStringLiteral("pgdataset"), db, true);
+        std::printf("pg in slices: first 200 rows in %ld ms, all %d rows in %ld ms\n", sliced.loadMs,
+                    sliced.rows, sliced.totalMs);
+        if (raw.totalMs > 0 && dataset.totalMs >= 0) {
+            std::printf("pg ratio %.2f\n",
+                        static_cast<double>(dataset.totalMs) / static_cast<double>(raw.totalMs));
+            failed = 0;
+        }
+    }
+    pgRun(admin, "DROP DATABASE IF EXISTS " + database + " WITH (FORCE)");
+    PQfinish(admin);
+    return failed;
 }
 
 } // namespace
@@ -363,6 +677,10 @@ int main(int argc, char** argv)
                 return runDataset(args[2]);
             if (args[1] == QLatin1String("raw"))
                 return runRaw(args[2]);
+            if (args[1] == QLatin1String("pgdataset"))
+                return runPgDataset(args[2]);
+            if (args[1] == QLatin1String("pgraw"))
+                return runPgRaw(args[2]);
             if (args[1] == QLatin1String("baseline")) { // what a process with an open connection costs
                 Connection c;
                 c.setInfo(ConnectionInfo::sqliteFile(args[2], true));
@@ -416,12 +734,22 @@ int main(int argc, char** argv)
         if (dataset.totalMs < 0 || d.totalMs < dataset.totalMs)
             dataset = d;
     }
+    const Result sliced = measure(QStringLiteral("dataset"), file, true);
     const Result base = measure(QStringLiteral("baseline"), file);
     std::printf("raw sqlite3:  %d rows, %ld ms, peak %.1f MB\n", raw.rows, raw.totalMs, raw.rssKb / 1024.0);
     std::printf("dataset:      %d rows, %ld ms (load %ld ms), peak %.1f MB\n", dataset.rows, dataset.totalMs,
                 dataset.loadMs, dataset.rssKb / 1024.0);
+    std::printf("in slices:    first 200 rows in %ld ms, all %d rows in %ld ms\n", sliced.loadMs, sliced.rows,
+                sliced.totalMs);
     std::printf("process with an open connection only: peak %.1f MB\n", base.rssKb / 1024.0);
-    if (raw.totalMs <= 0 || dataset.totalMs < 0)
+    const double fileKb = static_cast<double>(QFileInfo(file).size()) / 1024.0;
+    std::printf(
+        "row store:    %.1f MB, %.2f x the quote file (%.1f MB); the dataset's peak %.2f x, above the "
+        "open connection %.2f x\n",
+        dataset.storeKb / 1024.0, dataset.storeKb / fileKb, fileKb / 1024.0, dataset.rssKb / fileKb,
+        (dataset.rssKb - base.rssKb) / fileKb);
+    const int pgFailed = measureServer(file, templatePath, runs);
+    if (raw.totalMs <= 0 || dataset.totalMs < 0 || pgFailed)
         return 1;
     std::printf("ratio %.2f\n", static_cast<double>(dataset.totalMs) / static_cast<double>(raw.totalMs));
     return 0;

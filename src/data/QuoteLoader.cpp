@@ -49,7 +49,7 @@ ViewFilter QuoteLoader::filterFromSettings(const Settings& settings, const QDate
     return f;
 }
 
-QuoteReload::Result QuoteLoader::reload(TModDB& db, qint64 reselectId)
+QuoteReload::Result QuoteLoader::reload(TModDB& db, qint64 reselectId, int firstScreenRows)
 {
     if (!db.jobOpen()) {
         db.adsJob.close();
@@ -57,7 +57,10 @@ QuoteReload::Result QuoteLoader::reload(TModDB& db, qint64 reselectId)
     }
     const ViewFilter filter = filterFromSettings(db.settings(), Clock::today());
     const SqlStatement statement = QuoteQuery::gridStatement(filter, db.jobDialect(), db.currentCode());
+    // A quote to return to may lie beyond the first screen: then every row is read at once.
+    db.adsJob.setSlices(reselectId == 0 ? firstScreenRows : 0);
     QuoteReload::Result result = QuoteReload::run(db.adsJob, statement);
+    db.adsJob.setSlices(0); // only this open; the slices still to come are not affected
     if (result.ok && reselectId != 0)
         db.adsJob.locate(QStringLiteral("ID"), QVariant(reselectId));
     return result;

@@ -24,8 +24,10 @@ public:
 
     // Rebuilds the statement for the current location and reopens adsJob; moves to quote
     // reselectId when it is non-zero and still listed. A closed connection is no error: the
-    // quotes stay closed and the result says so.
-    static QuoteReload::Result reload(TModDB& db, qint64 reselectId = 0);
+    // quotes stay closed and the result says so. With firstScreenRows (the window) and no
+    // quote to return to, a quote file's rows load in slices: that many at once, the rest from
+    // the event loop (see Dataset::setSlices).
+    static QuoteReload::Result reload(TModDB& db, qint64 reselectId = 0, int firstScreenRows = 0);
 };
 
 } // namespace jov

@@ -6,6 +6,7 @@
 #include "db/RowStore.h"
 #include "db/SqlText.h"
 #include "db/SqliteEngine.h"
+#include "db/SqliteRowReader.h"
 
 #include <cmath>
 
@@ -76,6 +77,7 @@ void Dataset::setStatement(const QString& sql, const QVariantList& params)
 
 void Dataset::load(bool keepRow)
 {
+    dropLoad();
     if (!m_connection || !m_connection->isOpen())
         throw Error(ErrorKind::General, QStringLiteral("%1: the connection is not open.").arg(objectName()),
                     m_sql);
@@ -85,9 +87,32 @@ void Dataset::load(bool keepRow)
         keyValue = storedValue(m_row, m_keyField);
 
     std::vector<FieldInfo> fields;
-    std::unique_ptr<RowStore> store = m_connection->engine() == Engine::Sqlite
-                                          ? SqliteEngine::load(*m_connection, m_sql, m_params, &fields)
-                                          : PgEngine::load(*m_connection, m_sql, m_params, &fields);
+    std::unique_ptr<RowStore> store;
+    std::unique_ptr<SqliteRowReader> reader;
+    bool serverRest = false;
+    if (m_firstRows > 0 && !keepRow && m_connection->engine() == Engine::Postgres) {
+        try {
+            store = PgEngine::load(
+                *m_connection,
+                QStringLiteral("SELECT * FROM (%1) AS first_screen LIMIT %2").arg(m_sql).arg(m_firstRows),
+                m_params, &fields);
+            serverRest = store->rowCount() >= m_firstRows;
+        } catch (const Error&) {
+            // A statement that cannot be limited this way is read whole.
+            fields.clear();
+            store = PgEngine::load(*m_connection, m_sql, m_params, &fields);
+        }
+    } else if (m_firstRows > 0 && !keepRow) {
+        reader = std::make_unique<SqliteRowReader>(*m_connection, m_sql, m_params);
+        fields = reader->fields();
+        store = std::make_unique<RowStore>(static_cast<int>(fields.size()));
+        if (reader->read(*store, m_firstRows))
+            reader.reset();
+    } else {
+        store = m_connection->engine() == Engine::Sqlite
+                    ? SqliteEngine::load(*m_connection, m_sql, m_params, &fields)
+                    : PgEngine::load(*m_connection, m_sql, m_params, &fields);
+    }
 
     m_baseTable = SqlText::baseTable(m_sql);
     m_writeTable = m_baseTable;
@@ -126,6 +151,11 @@ void Dataset::load(bool keepRow)
     m_row = row;
     m_bof = !keepRow || count == 0;
     m_eof = count == 0;
+    if (reader || serverRest) {
+        m_reader = std::move(reader);
+        m_serverRest = serverRest;
+        scheduleSlice();
+    }
     emitReset();
 }
 
@@ -136,6 +166,7 @@ void Dataset::open()
     try {
         load(false);
     } catch (...) {
+        dropLoad();
         m_state = State::Inactive;
         m_store.reset();
         m_fields.clear();
@@ -149,6 +180,7 @@ void Dataset::open()
 
 void Dataset::close()
 {
+    dropLoad();
     if (!isOpen())
         return;
     m_state = State::Inactive;
@@ -178,6 +210,18 @@ void Dataset::reload(bool keepRow)
 {
     if (!isOpen()) {
         open();
+        return;
+    }
+    if (isLoading()) {
+        // The rows still to come are dropped and the statement runs afresh; should that fail,
+        // the dataset closes rather than keep a part of the rows.
+        dropLoad();
+        try {
+            load(keepRow);
+        } catch (...) {
+            close();
+            throw;
+        }
         return;
     }
     checkBrowseMode();
@@ -227,6 +271,11 @@ int Dataset::recordCount() const
     return m_store ? m_store->rowCount() : 0;
 }
 
+std::size_t Dataset::storeBytes() const
+{
+    return m_store ? m_store->bytesUsed() : 0;
+}
+
 void Dataset::checkBrowseMode()
 {
     if (isEditing())
@@ -252,6 +301,7 @@ void Dataset::first()
 
 void Dataset::last()
 {
+    settleLoad();
     checkBrowseMode();
     const int count = recordCount();
     moveTo(count - 1);
@@ -262,6 +312,8 @@ void Dataset::last()
 void Dataset::next()
 {
     checkBrowseMode();
+    if (m_row + 1 >= recordCount())
+        settleLoad();
     if (m_row + 1 < recordCount()) {
         moveTo(m_row + 1);
         m_bof = m_eof = false;
@@ -283,6 +335,8 @@ void Dataset::prior()
 
 void Dataset::setCurrentRow(int row)
 {
+    if (row >= recordCount())
+        settleLoad();
     checkBrowseMode();
     const int count = recordCount();
     if (count == 0)
@@ -736,6 +790,7 @@ QVariant Dataset::valueAt(int row, int field) const
 
 bool Dataset::locate(const QString& columns, const QVariantList& values, bool caseInsensitive)
 {
+    settleLoad();
     checkBrowseMode();
     const QStringList names = columns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (names.size() != values.size())

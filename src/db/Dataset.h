@@ -18,6 +18,7 @@
 namespace jov {
 
 class RowStore;
+class SqliteRowReader;
 
 // Rows of one statement held in memory in a compact row store (typed columns, texts once as
 // UTF-8, dates as day numbers), with a current row, a write-through edit buffer and a
@@ -58,6 +59,20 @@ public:
     bool isOpen() const { return m_state != State::Inactive; }
     void requery(); // runs the statement again and moves to the first row
     void refresh(); // runs it again and keeps the current row (by "ID") where it still exists
+
+    // Loading in slices (the window opts in; everything else reads a result at once). With
+    // firstRows > 0, opening a quote file's statement reads only that many rows before reset();
+    // the rest follow from the event loop in slices of at most sliceMs each, and a second
+    // reset() and loaded() come when the last has arrived. Meanwhile recordCount() and the
+    // typed reads see the rows read so far; last(), locate(), moving past those rows, and
+    // editing, appending or removing first read the rest (they wait for the load); close(),
+    // requery(), refresh() and a new statement drop it. A load that fails halfway closes the
+    // dataset. On a server, whose connection must stay free for other statements between
+    // slices, the first rows come from the statement limited to them, and the whole statement
+    // runs in one later slice.
+    void setSlices(int firstRows, int sliceMs = 10);
+    bool isLoading() const { return m_reader != nullptr || m_serverRest; }
+    void finishLoading(); // reads the rest now; throws jov::Error (the dataset is then closed)
 
     // Navigation over the rows in statement order.
     int recordCount() const;
@@ -112,6 +127,8 @@ public:
     // the rows change.
     QByteArrayView utf8(int row, int field) const;
     QVariant valueAt(int row, int field) const;
+    // Bytes the rows take in memory (for the benchmarks and the log).
+    std::size_t storeBytes() const;
 
     // Writing.
     void edit(); // on an empty dataset: append()
@@ -142,9 +159,18 @@ Q_SIGNALS:
     void rowInserted(int row);
     void rowRemoved(int row);
     void currentRowChanged(int row);
+    void loaded();                            // the last slice of a load in slices has arrived
+    void loadFailed(const jov::Error& error); // a load in slices failed; the dataset is closed
 
 private:
     void load(bool keepRow);
+    void readSlice(quint64 generation);
+    void settleLoad() const; // finishLoading() for readers; a failure closes the dataset
+    void dropLoad();
+    void scheduleSlice();
+    void failLoad(const Error& e);
+    void loadServerRest(); // the whole statement, keeping the current row
+    void finishFileRows();
     void reload(bool keepRow); // opens a closed dataset, else posts a pending edit and loads
     void emitReset();
     void emitRowSignal(void (Dataset::*signal)(int), int row);
@@ -178,6 +204,11 @@ private:
     mutable QHash<QString, int> m_fieldByName;
     mutable QHash<QString, int> m_fieldByFoldedName;
     std::unique_ptr<RowStore> m_store;
+    std::unique_ptr<SqliteRowReader> m_reader; // the rest of a load in slices
+    bool m_serverRest = false; // a server's first rows are shown; the whole statement runs next
+    int m_firstRows = 0;
+    int m_sliceMs = 10;
+    quint64 m_loadGeneration = 0; // slices scheduled for an older load do nothing
     State m_state = State::Inactive;
     int m_row = -1;
     bool m_eof = true;

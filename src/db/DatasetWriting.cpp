@@ -16,6 +16,7 @@ namespace jov {
 
 void Dataset::requireWritable() const
 {
+    settleLoad(); // an edit waits for rows still loading
     if (!isOpen())
         throw Error(ErrorKind::General, QStringLiteral("%1: the dataset is not open.").arg(objectName()),
                     m_sql);

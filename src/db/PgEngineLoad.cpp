@@ -105,7 +105,7 @@ void appendRows(const pg_result* r, const std::vector<FieldKind>& kinds, RowStor
             default:
                 break;
             }
-            slot[i].t = store->storeText(QByteArrayView(p, len));
+            slot[i] = store->textSlot(i, QByteArrayView(p, len));
             tag[i] = RowStore::Text;
         }
     }

@@ -62,6 +62,8 @@ void RowStore::clear()
     m_textBlocks.clear();
     m_textAllocations.clear();
     m_textEnd = 0;
+    m_shared.clear();
+    m_shared.shrink_to_fit();
 }
 
 RowStore::TextRef RowStore::storeText(QByteArrayView utf8)
@@ -89,18 +91,63 @@ RowStore::TextRef RowStore::storeText(QByteArrayView utf8)
     return TextRef{offset, static_cast<std::uint32_t>(length)};
 }
 
+namespace {
+
+std::uint64_t hashOf(const char* p, std::size_t n) // n >= 8
+{
+    std::uint64_t h = n * 0x9E3779B97F4A7C15ull;
+    std::uint64_t w;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    }
+    std::memcpy(&w, p + n - 8, 8); // the last 8 bytes, overlapping what came before
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
+}
+
+} // namespace
+
+RowStore::Slot RowStore::textSlot(int column, QByteArrayView utf8)
+{
+    Slot s;
+    s.i = 0;
+    const auto n = static_cast<std::size_t>(utf8.size());
+    if (n < kInlineMarker + 1) {
+        std::memcpy(s.bytes, utf8.data(), n);
+        s.bytes[kInlineMarker] = static_cast<char>(kInlineFlag | n);
+        return s;
+    }
+    if (n > kSharedMaxLength || static_cast<unsigned>(column) >= unsigned(m_columns)) {
+        s.t = storeText(utf8);
+        return s;
+    }
+    if (m_shared.empty())
+        m_shared.assign(static_cast<std::size_t>(m_columns) * kSharedPerColumn, TextRef{0, 0});
+    TextRef& known = m_shared[static_cast<std::size_t>(column) * kSharedPerColumn +
+                              (hashOf(utf8.data(), n) & (kSharedPerColumn - 1))];
+    if (known.length == n && std::memcmp(textData(known.offset), utf8.data(), n) == 0) {
+        s.t = known;
+        return s;
+    }
+    s.t = storeText(utf8);
+    known = s.t;
+    return s;
+}
+
 void RowStore::setText(int row, int column, QByteArrayView utf8)
 {
-    const TextRef ref = storeText(utf8);
+    const Slot value = textSlot(column, utf8);
     std::uint8_t* r = m_rows[row];
-    slotArray(r)[column].t = ref;
+    slotArray(r)[column] = value;
     tags(r)[column] = Text;
 }
 
 std::size_t RowStore::bytesUsed() const
 {
     return m_rowBlocks.size() * m_recordSize * kRowsPerBlock + m_textBlocks.size() * kTextBlockSize +
-           m_rows.capacity() * sizeof(std::uint8_t*);
+           m_rows.capacity() * sizeof(std::uint8_t*) + m_shared.capacity() * sizeof(TextRef);
 }
 
 } // namespace jov

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -11,9 +12,14 @@
 namespace jov {
 
 // The rows of a dataset in memory, compactly: each row is one record of 8-byte slots (a
-// number, a day number or a reference to a text) plus one tag byte per column that says
-// what the slot holds (or null). Texts are stored once, as UTF-8, in large shared blocks.
-// Rows are allocated in blocks as they come, so a load never copies what it has read.
+// number, a day number or a text) plus one tag byte per column that says what the slot
+// holds (or null). A text of up to 7 bytes sits in its slot; a longer one is stored once, as
+// UTF-8, in large shared blocks, and a short text that a column repeats (a name, a company,
+// a status) is found again and shared rather than stored twice. Texts are never changed in
+// place, so sharing them is safe. Rows are allocated in blocks as they come, so a load never
+// copies what it has read.
+static_assert(std::endian::native == std::endian::little, "the text slot's length byte is its last");
+
 class RowStore
 {
 public:
@@ -48,6 +54,9 @@ public:
     QByteArrayView textAt(int row, int column) const
     {
         const Slot& s = slotArray(m_rows[row])[column];
+        const auto marker = static_cast<std::uint8_t>(s.bytes[kInlineMarker]);
+        if (marker & kInlineFlag)
+            return QByteArrayView(s.bytes, marker & ~kInlineFlag);
         if (s.t.length == 0)
             return QByteArrayView("", 0);
         return QByteArrayView(textData(s.t.offset), s.t.length);
@@ -77,17 +86,26 @@ public:
         std::uint32_t offset;
         std::uint32_t length;
     };
+    // A text slot holds its text itself (up to 7 bytes, the last byte its length with the
+    // high bit set) or a reference into the text blocks.
     union Slot {
         std::int64_t i;
         double d;
         TextRef t;
+        char bytes[8];
     };
     Slot* slotsOf(int row) { return slotArray(m_rows[row]); }
     std::uint8_t* tagsOf(int row) { return tags(m_rows[row]); }
-    // Stores the text and returns the slot value that refers to it.
-    TextRef storeText(QByteArrayView utf8);
+    // Stores a text of the column and returns the slot value that holds or refers to it.
+    Slot textSlot(int column, QByteArrayView utf8);
 
 private:
+    static constexpr int kInlineMarker = 7;
+    static constexpr std::uint8_t kInlineFlag = 0x80;
+    static constexpr int kSharedMaxLength = 64;       // longer texts (notes) are seldom repeated
+    static constexpr unsigned kSharedPerColumn = 256; // recently stored texts remembered per column
+    TextRef storeText(QByteArrayView utf8);
+
     static constexpr int kRowsPerBlock = 1024;
     static constexpr unsigned kTextBlockBits = 20; // 1 MB text blocks
     static constexpr std::uint32_t kTextBlockSize = 1u << kTextBlockBits;
@@ -113,6 +131,8 @@ private:
     std::vector<char*> m_textBlocks;
     std::vector<std::unique_ptr<char[]>> m_textAllocations;
     std::uint64_t m_textEnd = 0; // offset where the next text goes
+    // Per column, texts stored lately by their hash, to share a repeated one.
+    std::vector<TextRef> m_shared;
 };
 
 } // namespace jov

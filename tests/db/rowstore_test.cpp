@@ -65,3 +65,50 @@ TEST(RowStore, PositionsOutsideTheRowsReadAsNull)
     EXPECT_EQ(closed.number(3, 1), 0.0);
     EXPECT_EQ(closed.text(0, 0), QString());
 }
+
+// Texts of 7 bytes sit in their slot, longer ones in the blocks; a repeated text is shared,
+// and changing one row's copy leaves the other rows' texts as they were.
+TEST(RowStore, ShortAndRepeatedTextsReadBackExactly)
+{
+    RowStore store(2);
+    const std::vector<QByteArray> texts = {
+        "",
+        "a",
+        "0053",
+        QByteArray("ab\0cd", 5),
+        "SOUTH12", // up to 7 bytes
+        "SOUTH123",
+        "Acme Fire Protection",
+        "\xc3\xa9t\xc3\xa9 caf\xc3\xa9",
+        QByteArray(64, 'k'),
+        QByteArray(65, 'k'), // longest shared and first unshared length
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const QByteArray& t : texts) {
+            const int row = store.appendRow();
+            store.setText(row, 0, t);
+            store.setText(row, 1, t + "!"); // the other column keeps its own texts
+        }
+    }
+    for (int row = 0; row < store.rowCount(); ++row) {
+        const QByteArray& t = texts[static_cast<std::size_t>(row) % texts.size()];
+        ASSERT_EQ(store.tag(row, 0), RowStore::Text) << row;
+        ASSERT_EQ(store.textAt(row, 0), QByteArrayView(t)) << row;
+        ASSERT_EQ(store.textAt(row, 1), QByteArrayView(t + "!")) << row;
+    }
+    store.setText(6, 0, "Blue Ridge Sprinkler"); // row 6 shared its text with rows 16 and 26
+    EXPECT_EQ(store.textAt(6, 0), QByteArrayView("Blue Ridge Sprinkler"));
+    EXPECT_EQ(store.textAt(16, 0), QByteArrayView("Acme Fire Protection"));
+    EXPECT_EQ(store.textAt(26, 0), QByteArrayView("Acme Fire Protection"));
+    store.setInt(3, 0, 12); // a text slot reused for a number
+    EXPECT_EQ(store.intAt(3, 0), 12);
+
+    // A hundred thousand copies of a few names take one text block, not a text each.
+    RowStore names(1), numbers(1);
+    for (int i = 0; i < 100000; ++i) {
+        names.setText(names.appendRow(), 0, texts[5 + i % 4]); // 8 to 64 bytes
+        numbers.setInt(numbers.appendRow(), 0, i);
+    }
+    EXPECT_LE(names.bytesUsed(), numbers.bytesUsed() + (1u << 20) + 16 * 1024); // a block, recent texts
+    EXPECT_EQ(names.textAt(99999, 0), QByteArrayView(texts[8]));
+}

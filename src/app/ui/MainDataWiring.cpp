@@ -183,6 +183,9 @@ void MainDataWiring::wireMessages()
     m.setHandler(msg::DatabaseSelection, [this](const MessageEvent&) { m_commands->databaseSelection(); });
     m.setHandler(msg::LocationButtons, [this](const MessageEvent&) { rebuildLocationButtons(); });
     m.setHandler(msg::Requery, [this](const MessageEvent& e) { reloadQuotes(qint64(e.wParam())); });
+    // The rest of a location's quotes failing to load is reported as the load at once is.
+    QObject::connect(&m_db.adsJob, &Dataset::loadFailed, &m_window,
+                     [](const Error& e) { UncaughtErrors::report(e); });
 }
 
 // ---- messages ---------------------------------------------------------------------------
@@ -213,7 +216,9 @@ void MainDataWiring::rebuildLocationButtons()
 
 void MainDataWiring::reloadQuotes(qint64 reselectId)
 {
-    const QuoteReload::Result r = QuoteLoader::reload(m_db, reselectId);
+    // A location's first screen of quotes shows at once; the rest is read from the event loop.
+    constexpr int kFirstScreenRows = 200;
+    const QuoteReload::Result r = QuoteLoader::reload(m_db, reselectId, kFirstScreenRows);
     if (!r.text.isEmpty())
         m_lastStatement = r.text;
     if (m_window.startup().developerMode && !r.text.isEmpty())
