@@ -160,8 +160,9 @@ TEST_P(DatasetSlicesTest, ReloadingOrClosingMidLoadDropsTheRestCleanly)
         for (int i = 0; i < 50; ++i)
             QCoreApplication::processEvents();
         EXPECT_EQ(ds.isOpen(), c.open);
-        if (c.open && ds.isLoading())
+        if (c.open && ds.isLoading()) {
             ASSERT_TRUE(test::waitUntil([&] { return !ds.isLoading(); }));
+        }
         EXPECT_EQ(heard.loaded, c.inSlices ? 1 : 0);
         EXPECT_EQ(dump(ds), c.open ? expected : QStringList());
     }
