@@ -115,7 +115,8 @@ RowStore::Slot RowStore::textSlot(int column, QByteArrayView utf8)
     s.i = 0;
     const auto n = static_cast<std::size_t>(utf8.size());
     if (n < kInlineMarker + 1) {
-        std::memcpy(s.bytes, utf8.data(), n);
+        if (n > 0) // an empty text may come without any bytes at all
+            std::memcpy(s.bytes, utf8.data(), n);
         s.bytes[kInlineMarker] = static_cast<char>(kInlineFlag | n);
         return s;
     }
