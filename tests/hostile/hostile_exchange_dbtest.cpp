@@ -15,14 +15,6 @@ using test::HostileQuotes;
 
 namespace {
 
-struct NoRulesContext : QuoteRulesContext
-{
-    bool costFromSellAndMargin() const override { return false; }
-    bool bulkMode() const override { return false; }
-    int holidaysInUse(int, int) override { return 0; }
-    QString regionOf(const QString&) override { return QString(); }
-};
-
 // The differences apart from the money columns, whose range differs between a quote file and
 // a server.
 QStringList withoutMoney(const QStringList& differences)
@@ -51,7 +43,7 @@ TEST_P(HostileMergeTest, MergedQuotesKeepTheirTextsAndTheLogKeepsOneLineEach)
     const int count = int(HostileQuotes::quotes(false, QString()).size());
 
     EXPECT_EQ(MergeReview::run(db(), isServer() ? QStringLiteral("0053") : QString(), other).adds, count);
-    NoRulesContext rules;
+    test::PlainRulesContext rules;
     MergeImport::Options o;
     o.otherPath = otherPath;
     o.warehouse = isServer() ? QStringLiteral("0053") : QString();

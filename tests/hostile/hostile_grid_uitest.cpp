@@ -19,18 +19,10 @@ using test::HostileQuotes;
 
 namespace {
 
-struct NoRulesContext : QuoteRulesContext
-{
-    bool costFromSellAndMargin() const override { return false; }
-    bool bulkMode() const override { return false; }
-    int holidaysInUse(int, int) override { return 0; }
-    QString regionOf(const QString&) override { return QString(); }
-};
-
 // The grid over the hostile quotes of March 2026, with its editing for an Admin.
 struct HostileGrid : test::QuoteGridFixture
 {
-    NoRulesContext rules;
+    test::PlainRulesContext rules;
     std::unique_ptr<QuoteEditController> editing;
     QList<qint64> ids;
     std::vector<HostileQuotes::Quote> fixture = HostileQuotes::quotes(false, QString());

@@ -15,14 +15,6 @@ using test::HostileQuotes;
 
 namespace {
 
-struct NoRulesContext : QuoteRulesContext
-{
-    bool costFromSellAndMargin() const override { return false; }
-    bool bulkMode() const override { return false; }
-    int holidaysInUse(int, int) override { return 0; }
-    QString regionOf(const QString&) override { return QString(); }
-};
-
 QString allQuotes(const QString& where = QString())
 {
     return QStringLiteral("SELECT ") + schema::sqlColumnList(schema::quoteColumns()) +
@@ -80,7 +72,7 @@ TEST_P(HostileStoreTest, AFigureBeyondTheColumnIsRefusedWithoutWritingAnything)
     Dataset quotes(&db());
     quotes.setStatement(allQuotes(QStringLiteral("\"ID\" < 0")));
     quotes.open();
-    NoRulesContext rules;
+    test::PlainRulesContext rules;
     QuoteRules::install(quotes, rules);
     const qint64 before = count();
     quotes.append();
@@ -106,7 +98,7 @@ TEST_P(HostileStoreTest, EditingWritesHostileTextsLiterallyAndLeavesTheOtherQuot
     Dataset quotes(&db());
     quotes.setStatement(allQuotes());
     quotes.open();
-    NoRulesContext rules;
+    test::PlainRulesContext rules;
     QuoteRules::install(quotes, rules);
     QuoteEditor editor(quotes);
 

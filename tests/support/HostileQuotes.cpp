@@ -15,15 +15,6 @@ namespace jov::test {
 
 namespace {
 
-// The posting rules' context without holidays or regions.
-struct PlainRulesContext : QuoteRulesContext
-{
-    bool costFromSellAndMargin() const override { return false; }
-    bool bulkMode() const override { return false; }
-    int holidaysInUse(int, int) override { return 0; }
-    QString regionOf(const QString&) override { return QString(); }
-};
-
 const QStringList& extremeDateColumns()
 {
     static const QStringList columns{QStringLiteral("DateReqd"),
@@ -96,8 +87,9 @@ const std::vector<HostileQuotes::Text>& HostileQuotes::texts()
         {QStringLiteral("sql"), QStringLiteral("'; DROP TABLE JobHeader; --")},
         {QStringLiteral("quotes"), QStringLiteral("O'Brien \"the\" '' \"\" ;; 5' 3\"; a;b \\ % _ * ? [x]")},
         {QStringLiteral("rtl"), QStringLiteral("\u202Eשלום עולם\u202C مرحبا 123 \u200Fabc\u200E")},
-        {QStringLiteral("emoji"), QStringLiteral("🧯🔥 👩\u200D🚒 👍🏽 e\u0301 Z\u0335\u0321\u0334\u0358 "
-                                                 "\u0915\u094D\u0937 🏳️\u200D🌈")},
+        {QStringLiteral("emoji"),
+         QStringLiteral("🧯🔥 👩\u200D🚒 👍🏽 e\u0301 Z\u0335\u0321\u0334\u0358 "
+                        "\u0915\u094D\u0937 🏳️\u200D🌈")},
         {QStringLiteral("controls"),
          QStringLiteral("tab\there\r\nCRLF\nLF\rCR \x01\x07\x1b[31m\x7f \u0085 \u2028 \u00A0end")},
         {QStringLiteral("header"),

@@ -12,6 +12,8 @@
 // posting rules as its before-post hook. Each quote is known by its JobID ("HOSTILE-<n>"), so
 // its texts can be found again in another file after a merge or a copy.
 
+#include "data/QuoteRulesContext.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -27,6 +29,15 @@ class Connection;
 }
 
 namespace jov::test {
+
+// The posting rules' context without holidays or regions.
+struct PlainRulesContext : QuoteRulesContext
+{
+    bool costFromSellAndMargin() const override { return false; }
+    bool bulkMode() const override { return false; }
+    int holidaysInUse(int, int) override { return 0; }
+    QString regionOf(const QString&) override { return QString(); }
+};
 
 class HostileQuotes
 {
