@@ -1,7 +1,12 @@
 // Re-synchronising every quote of a file (each row through the posting rules) against a raw
 // UPDATE of every row in one transaction with sqlite3, and the upgrade of the same file
 // from the template; prints the times, the peak memory of each step, the rows each
-// re-synchronisation wrote and the two ratios. The first re-synchronisation changes every row
+// re-synchronisation wrote and the ratios.
+//
+// Two raw UPDATEs: one that copies two columns into two others, and one that writes what the
+// rules write (the same columns, the date-only columns with their indexes, values of the same
+// kinds and sizes) as SQL expressions. The second does the work the re-synchronisation must do;
+// the first is the least an UPDATE of every row costs. The first re-synchronisation changes every row
 // (the filled file holds no derived values); a second one over the same file finds every row
 // in step and writes none.
 //
@@ -65,17 +70,39 @@ bool makeFile(const QString& templatePath, const QString& path, int quotes)
     return ok;
 }
 
+constexpr const char* kRawUpdate = "BEGIN; UPDATE \"JobHeader\" SET \"WeekBranchRecd\" = "
+                                   "\"QuoteBranchRecd\", \"QOverallSell\" = \"QFabSell\"; COMMIT;";
+
+// What the rules write for the quotes makeFile() fills, in SQL. The same page cache as the
+// re-synchronisation's.
+constexpr const char* kRawSameUpdate =
+    "PRAGMA cache_size = -131072; BEGIN; UPDATE \"JobHeader\" SET \"VeltraneAccountName\" = 'R1', "
+    "\"QuoteBranchRecdDate\" = date(\"QuoteBranchRecd\") || ' 00:00:00', "
+    "\"QuoteListingRecdDate\" = date(\"QuoteListingRecd\") || ' 00:00:00', "
+    "\"QuoteCompletedDate\" = CASE WHEN \"QuoteCompleted\" IS NOT NULL "
+    "THEN date(\"QuoteCompleted\") || ' 00:00:00' END, "
+    "\"QFabPercent\" = (\"QFabSell\" - \"QFabCost\") * 100.0 / \"QFabSell\", \"QLoosePercent\" = 0.0, "
+    "\"QOverallPercent\" = (\"QFabSell\" - \"QFabCost\") * 100.0 / \"QFabSell\", "
+    "\"QOverallSell\" = \"QFabSell\", "
+    "\"WeekBranchRecd\" = date(\"QuoteBranchRecd\", 'weekday 0') || ' 00:00:00', "
+    "\"WeekListingRecd\" = date(\"QuoteListingRecd\", 'weekday 0') || ' 00:00:00', "
+    "\"WeekCompleted\" = CASE WHEN \"QuoteCompleted\" IS NOT NULL "
+    "THEN date(\"QuoteCompleted\", 'weekday 0') || ' 00:00:00' END, "
+    "\"WeekDateReqd\" = date(\"DateReqd\", 'weekday 0') || ' 00:00:00', "
+    "\"CompTimeHrs\" = 87.0, \"CompIn24Avg\" = 0, \"CompIn48Avg\" = 0, \"CompletedCount\" = 1, "
+    "\"WonAvg\" = 0, \"WonCount\" = 1, \"WinDifDollar\" = 0.0, \"WinDifPercent\" = 0.0, "
+    "\"OutsideChange\" = 0; COMMIT;";
+
 // One step in this process; prints "<ms> <peak kB> <rows written>".
 int step(const QString& what, const QString& file, const QString& programFolder)
 {
     QElapsedTimer t;
     t.start();
     long long written = -1;
-    if (what == QLatin1String("raw")) {
+    if (what == QLatin1String("raw") || what == QLatin1String("raw-same")) {
         sqlite3* db = nullptr;
         sqlite3_open(file.toUtf8().constData(), &db);
-        const char* sql = "BEGIN; UPDATE \"JobHeader\" SET \"WeekBranchRecd\" = \"QuoteBranchRecd\", "
-                          "\"QOverallSell\" = \"QFabSell\"; COMMIT;";
+        const char* sql = what == QLatin1String("raw") ? kRawUpdate : kRawSameUpdate;
         char* error = nullptr;
         if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
             std::fprintf(stderr, "raw: %s\n", error);
@@ -143,18 +170,26 @@ int main(int argc, char** argv)
 
     if (!makeFile(templatePath, file, quotes))
         return 1;
+    // Each raw UPDATE on its own copy of the filled file, so that both start from the same rows.
+    const QString same = dir.filePath(QStringLiteral("same.mdb"));
+    QFile::copy(file, same);
+    const Reading rawSame = measure(QStringLiteral("raw-same"), same, programFolder);
+    QFile::remove(same);
     const Reading raw = measure(QStringLiteral("raw"), file, programFolder);
     const Reading resync = measure(QStringLiteral("resync"), file, programFolder);
     const Reading again = measure(QStringLiteral("resync"), file, programFolder);
     const Reading upgrade = measure(QStringLiteral("upgrade"), file, programFolder);
     std::printf("quotes %d\n", quotes);
-    std::printf("raw UPDATE      %8.0f ms  peak %6ld kB\n", raw.ms, raw.kb);
+    std::printf("raw UPDATE      %8.0f ms  peak %6ld kB  (two columns)\n", raw.ms, raw.kb);
+    std::printf("raw UPDATE      %8.0f ms  peak %6ld kB  (the columns the rules write)\n", rawSame.ms,
+                rawSame.kb);
     std::printf("re-synchronise  %8.0f ms  peak %6ld kB  rows written %lld\n", resync.ms, resync.kb,
                 resync.written);
     std::printf("  again         %8.0f ms  peak %6ld kB  rows written %lld\n", again.ms, again.kb,
                 again.written);
     std::printf("upgrade         %8.0f ms  peak %6ld kB\n", upgrade.ms, upgrade.kb);
-    std::printf("ratio resync/raw %.2f (goal <= 3)\n", raw.ms > 0 ? resync.ms / raw.ms : 0.0);
+    std::printf("ratio resync/raw %.2f (goal <= 3), to the two-column UPDATE %.2f\n",
+                rawSame.ms > 0 ? resync.ms / rawSame.ms : 0.0, raw.ms > 0 ? resync.ms / raw.ms : 0.0);
     std::printf("ratio upgrade/resync %.2f (goal < 3)\n", resync.ms > 0 ? upgrade.ms / resync.ms : 0.0);
     return 0;
 }

@@ -117,10 +117,30 @@ QString toStorageText(double dayNumber)
     qint64 y;
     unsigned m, d;
     civilFromDays(day + kEpochFromUnix, &y, &m, &d);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u %02d:%02d:%02d", static_cast<long long>(y), m, d,
-                  second / 3600, second / 60 % 60, second % 60);
-    return QString::fromLatin1(buf);
+    if (y < 0 || y > 9999) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u %02d:%02d:%02d", static_cast<long long>(y), m, d,
+                      second / 3600, second / 60 % 60, second % 60);
+        return QString::fromLatin1(buf);
+    }
+    // "yyyy-MM-dd hh:mm:ss", written digit by digit: the rules write several dates per quote.
+    char16_t text[19];
+    const auto put = [&text](int at, unsigned value, int digits) {
+        for (int i = at + digits - 1; i >= at; --i, value /= 10)
+            text[i] = static_cast<char16_t>(u'0' + value % 10);
+    };
+    put(0, static_cast<unsigned>(y), 4);
+    text[4] = u'-';
+    put(5, m, 2);
+    text[7] = u'-';
+    put(8, d, 2);
+    text[10] = u' ';
+    put(11, static_cast<unsigned>(second / 3600), 2);
+    text[13] = u':';
+    put(14, static_cast<unsigned>(second / 60 % 60), 2);
+    text[16] = u':';
+    put(17, static_cast<unsigned>(second % 60), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 19);
 }
 
 bool parseStorageText(const char* s, int n, double* dayNumber)

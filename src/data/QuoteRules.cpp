@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -26,7 +27,16 @@ namespace {
 class Row
 {
 public:
-    explicit Row(Dataset& ds) : m_ds(ds) { m_seen.reserve(48); }
+    Row(Dataset& ds, QuoteRulesFields& fields) : m_ds(ds), m_fields(fields)
+    {
+        if (m_fields.dataset != &ds || m_fields.stamp != ds.fieldsStamp()) {
+            m_fields.dataset = &ds;
+            m_fields.stamp = ds.fieldsStamp();
+            m_fields.seen.clear();
+            m_fields.seen.reserve(48);
+        }
+        m_fields.next = 0;
+    }
 
     bool has(const char* name) const { return index(name) >= 0; }
     QVariant raw(const char* name) const
@@ -53,20 +63,28 @@ public:
     void setDate(const char* name, std::optional<double> d) { set(name, d ? QVariant(*d) : QVariant()); }
 
 private:
-    // The rules name each column several times: look each name up once per post.
+    // The rules name the same columns in the same order on every post: the next name asked
+    // for is most often the one after the last, and a name is looked up in the dataset only
+    // the first time it is asked for.
     int index(const char* name) const
     {
-        for (const auto& seen : m_seen) {
-            if (seen.first == name)
-                return seen.second;
+        auto& seen = m_fields.seen;
+        if (m_fields.next < seen.size() && seen[m_fields.next].first == name)
+            return seen[m_fields.next++].second;
+        for (size_t i = 0; i < seen.size(); ++i) {
+            if (seen[i].first == name) {
+                m_fields.next = i + 1;
+                return seen[i].second;
+            }
         }
         const int i = m_ds.fieldIndex(QLatin1String(name));
-        m_seen.emplace_back(name, i);
+        seen.emplace_back(name, i);
+        m_fields.next = seen.size();
         return i;
     }
 
     Dataset& m_ds;
-    mutable std::vector<std::pair<const char*, int>> m_seen;
+    QuoteRulesFields& m_fields;
 };
 
 // Steps 1 and 2 for one pair of cost and sell with its margin.
@@ -185,9 +203,15 @@ QString QuoteRules::regionKey(const QString& warehouse)
 
 void QuoteRules::apply(Dataset& ds, QuoteRulesContext& context)
 {
+    QuoteRulesFields fields;
+    apply(ds, context, fields);
+}
+
+void QuoteRules::apply(Dataset& ds, QuoteRulesContext& context, QuoteRulesFields& fields)
+{
     if (!ds.isOpen())
         return;
-    Row row(ds);
+    Row row(ds, fields);
 
     const bool costFromSell = context.costFromSellAndMargin();
     applyMargin(row, costFromSell, "QFabCost", "QFabSell", "QFabPercent");
@@ -274,7 +298,8 @@ void QuoteRules::apply(Dataset& ds, QuoteRulesContext& context)
 
 void QuoteRules::install(Dataset& quotes, QuoteRulesContext& context)
 {
-    quotes.setBeforePost([&context](Dataset& ds) { apply(ds, context); });
+    auto fields = std::make_shared<QuoteRulesFields>();
+    quotes.setBeforePost([&context, fields](Dataset& ds) { apply(ds, context, *fields); });
 }
 
 } // namespace jov

@@ -2,10 +2,22 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace jov {
 
 class Dataset;
 class QuoteRulesContext;
+
+// Where the rules found their columns in a dataset, kept from one post to the next.
+struct QuoteRulesFields
+{
+    const Dataset* dataset = nullptr;
+    quint64 stamp = 0;
+    std::vector<std::pair<const char*, int>> seen; // column name -> field (-1: not there)
+    size_t next = 0;                               // where the next name is likely to be
+};
 
 // The rules that recompute a quote's derived columns every time it is posted: margins and
 // their marks, overall sell, week keys and date-only columns, region, daywork status,
@@ -15,6 +27,8 @@ class QuoteRules
 public:
     // Runs the rules on the row being posted (the dataset's edit buffer).
     static void apply(Dataset& row, QuoteRulesContext& context);
+    // The same, finding the columns where the last post found them.
+    static void apply(Dataset& row, QuoteRulesContext& context, QuoteRulesFields& fields);
     // Makes the rules the dataset's before-post hook; the context must outlive the dataset's use.
     static void install(Dataset& quotes, QuoteRulesContext& context);
 

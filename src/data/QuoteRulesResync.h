@@ -15,7 +15,7 @@ class QuoteRulesContext;
 class QuoteRulesResync
 {
 public:
-    // SELECT <quote column list> FROM JobHeader ORDER BY [Project Name]
+    // SELECT <quote column list> FROM JobHeader ORDER BY ID (the order the quotes were entered)
     static QString statement();
     // Returns the number of quotes rewritten; eachQuote (may be empty) gets each project name
     // before its row is posted. Throws jov::Error.

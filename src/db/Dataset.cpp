@@ -130,6 +130,7 @@ void Dataset::load(bool keepRow)
     m_fields = std::move(fields);
     m_fieldByName.clear();
     m_fieldByFoldedName.clear();
+    ++m_fieldsStamp;
     m_store = std::move(store);
     m_buffer.clear();
     m_changed.clear();
@@ -172,6 +173,7 @@ void Dataset::open()
         m_fields.clear();
         m_fieldByName.clear();
         m_fieldByFoldedName.clear();
+        ++m_fieldsStamp;
         m_row = -1;
         m_bof = m_eof = true;
         throw;
@@ -188,6 +190,7 @@ void Dataset::close()
     m_fields.clear();
     m_fieldByName.clear();
     m_fieldByFoldedName.clear();
+    ++m_fieldsStamp;
     m_buffer.clear();
     m_changed.clear();
     m_keyField = -1;

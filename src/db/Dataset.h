@@ -98,6 +98,9 @@ public:
     int fieldCount() const;
     QString fieldName(int field) const;
     int fieldIndex(const QString& name) const; // without regard to case; -1 when missing
+    // Changes whenever the fields are set again (a load, a close): what was looked up by name
+    // before may no longer hold.
+    quint64 fieldsStamp() const { return m_fieldsStamp; }
     FieldKind fieldKind(int field) const;
     bool canModify(int field) const;
     QStringList fieldNames() const;
@@ -203,6 +206,7 @@ private:
     // Field names to indexes, built on first lookup: as spelt, and folded to lower case.
     mutable QHash<QString, int> m_fieldByName;
     mutable QHash<QString, int> m_fieldByFoldedName;
+    quint64 m_fieldsStamp = 0;
     std::unique_ptr<RowStore> m_store;
     std::unique_ptr<SqliteRowReader> m_reader; // the rest of a load in slices
     bool m_serverRest = false; // a server's first rows are shown; the whole statement runs next

@@ -135,8 +135,9 @@ TEST_F(MaintenanceTest, LowerResyncLevelRederivesEveryQuote)
                     QStringLiteral("SELECT \"QFabPercent\" FROM \"JobHeader\" WHERE \"Project Name\" = 'B'"))
                     .toDouble(),
                 20.0, 0.01);
-    EXPECT_EQ(progressLines.history.indexOf(QStringLiteral("  A")) + 1,
-              progressLines.history.indexOf(QStringLiteral("  B")));
+    // In the order the quotes were entered.
+    EXPECT_EQ(progressLines.history.indexOf(QStringLiteral("  B")) + 1,
+              progressLines.history.indexOf(QStringLiteral("  A")));
 }
 
 TEST_F(MaintenanceTest, ForcedRebuildOfACurrentFileKeepsEveryQuote)
