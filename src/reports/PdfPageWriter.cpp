@@ -291,6 +291,8 @@ void PdfPageWriter::endRepeat()
     m_repeatStart = std::string::npos;
     forgetState();
     std::string drawn = m_content.substr(start);
+    m_lastRepeat = drawn;
+    m_hasLastRepeat = true;
     if (drawn.empty())
         return;
     auto it = m_forms.find(drawn);
@@ -315,6 +317,16 @@ void PdfPageWriter::endRepeat()
     m_content += "/X" + std::to_string(it->second) + " Do\n";
     if (std::find(m_pageForms.begin(), m_pageForms.end(), it->second) == m_pageForms.end())
         m_pageForms.push_back(it->second);
+}
+
+bool PdfPageWriter::repeatLast()
+{
+    if (m_unencodable || !m_hasLastRepeat)
+        return false;
+    beginRepeat();
+    m_content += m_lastRepeat;
+    endRepeat();
+    return true;
 }
 
 void PdfPageWriter::closePage()

@@ -40,6 +40,9 @@ public:
     // second time on it is written once as a form and each page refers to that.
     void beginRepeat();
     void endRepeat();
+    // Draws what the last beginRepeat()/endRepeat() pair enclosed again, on the current page;
+    // false (and nothing drawn) when there is none.
+    bool repeatLast();
     // A horizontal rule from x1 to x2 at y, penPoints wide.
     void line(double x1, double x2, double y, double penPoints, Rule rule);
     // Writes the last page and the file's tables and puts the file in place. False (and no
@@ -90,6 +93,8 @@ private:
     std::unordered_map<std::string, int> m_forms;
     std::vector<int> m_pageForms; // the forms the current page uses
     size_t m_repeatStart = std::string::npos;
+    std::string m_lastRepeat; // what the last repeating drawing wrote
+    bool m_hasLastRepeat = false;
     bool m_inText = false;
     long long m_lineX = 0; // where the last text started, hundredths of a point
     long long m_lineY = 0;

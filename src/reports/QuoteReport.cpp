@@ -212,7 +212,8 @@ void QuoteReport::render(ReportEngine& e)
     m_currentDay = days::fromDate(m_options.today) - 3650;
     m_currentWeek = rows > 0 ? weekOf(dayOf(0)) : days::kEmptyDate;
     ReportColumnFit::apply(m_layout, m_quotes, e, e.pageWidth() - e.leftMargin() - e.page().right);
-    e.setPageHeader([this](ReportEngine& r) { pageHeader(r); });
+    // The header changes only when the last row has been printed (no column headings then).
+    e.setPageHeader([this](ReportEngine& r) { pageHeader(r); }, [this] { return m_rowsRemain ? 1LL : 0LL; });
     e.setPageFooter([this](ReportEngine& r) { pageFooter(r); });
     e.setFont(m_layout.font, m_layout.baseSize);
     e.setBold(false);

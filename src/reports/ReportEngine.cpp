@@ -218,11 +218,7 @@ void ReportEngine::openPage()
         const bool bold = m_bold;
         const auto tabs = m_tabs;
         m_inCallback = true;
-        if (m_pdf)
-            m_pdf->beginRepeat();
-        m_header(*this);
-        if (m_pdf)
-            m_pdf->endRepeat();
+        drawHeader();
         m_inCallback = false;
         m_family = family;
         m_size = size;
@@ -231,6 +227,48 @@ void ReportEngine::openPage()
         m_x = m_page.left;
         m_nextTab = 0;
     }
+}
+
+void ReportEngine::setPageHeader(PageCallback cb, HeaderKey sameWhile)
+{
+    m_header = std::move(cb);
+    m_headerKey = std::move(sameWhile);
+    m_laidOutHeader.reset();
+}
+
+void ReportEngine::drawHeader()
+{
+    // Only the PDF written directly can take the header's drawing again as it is.
+    const bool keep = m_pdf && !m_painter && m_headerKey;
+    const long long key = keep ? m_headerKey() : 0;
+    if (keep && m_laidOutHeader && m_laidOutHeader->key == key && m_pdf->repeatLast()) {
+        m_y = m_laidOutHeader->y;
+        if (m_recorder) {
+            for (ReportItem item : m_laidOutHeader->items) {
+                item.page = m_pageNumber;
+                m_recorder->add(std::move(item));
+            }
+        }
+        return;
+    }
+    const size_t recorded = m_recorder ? m_recorder->items().size() : 0;
+    if (m_pdf)
+        m_pdf->beginRepeat();
+    m_header(*this);
+    if (m_pdf)
+        m_pdf->endRepeat();
+    if (!keep) {
+        m_laidOutHeader.reset();
+        return;
+    }
+    if (!m_laidOutHeader)
+        m_laidOutHeader = std::make_unique<LaidOutHeader>();
+    m_laidOutHeader->key = key;
+    m_laidOutHeader->y = m_y;
+    m_laidOutHeader->items.clear();
+    if (m_recorder)
+        m_laidOutHeader->items.assign(m_recorder->items().begin() + static_cast<std::ptrdiff_t>(recorded),
+                                      m_recorder->items().end());
 }
 
 void ReportEngine::closePage()

@@ -64,7 +64,10 @@ public:
 
     // Every text and rule drawn is also recorded here when set (tests, diagnostics).
     void setRecorder(ReportRecorder* recorder) { m_recorder = recorder; }
-    void setPageHeader(PageCallback cb) { m_header = std::move(cb); }
+    // A header that draws the same on every page while sameWhile() gives the same value is laid
+    // out once per value when the pages go straight into a PDF, and repeated from then on.
+    using HeaderKey = std::function<long long()>;
+    void setPageHeader(PageCallback cb, HeaderKey sameWhile = {});
     void setPageFooter(PageCallback cb) { m_footer = std::move(cb); }
 
     // Starts painting on a device (a QPdfWriter or a QPrinter set up by ReportOutput).
@@ -136,6 +139,7 @@ public:
 
 private:
     void openPage();
+    void drawHeader();
     void closePage();
     void drawText(double x, const QString& text);
     const QFont& currentFont() const;
@@ -153,6 +157,15 @@ private:
     std::unique_ptr<QPainter> m_painter;
     ReportRecorder* m_recorder = nullptr;
     PageCallback m_header;
+    HeaderKey m_headerKey;
+    // The last header laid out: its key, where it left the position and what it recorded.
+    struct LaidOutHeader
+    {
+        long long key = 0;
+        double y = 0;
+        std::vector<ReportItem> items;
+    };
+    std::unique_ptr<LaidOutHeader> m_laidOutHeader;
     PageCallback m_footer;
     QString m_family = QStringLiteral("Arial");
     double m_size = 10;

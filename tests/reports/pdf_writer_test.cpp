@@ -188,3 +188,71 @@ TEST(PdfPageWriter, FailedWriteSaysSoAndLeavesNoFile)
             << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
     }
 }
+
+// A header keyed as unchanged is laid out once per key and drawn again as it was: the same
+// file, the same recorded layout, the body below it on every page. Through Qt's device it is
+// laid out on every page.
+TEST(PdfPageWriter, HeaderKeptWhileItsKeyStaysTheSame)
+{
+    QTemporaryDir dir;
+    struct Written
+    {
+        QByteArray bytes;
+        QString layout;
+        int headers = 0;
+    };
+    const auto write = [&dir](bool keyed, bool direct, const QString& name) {
+        Written w;
+        ReportRecorder rec;
+        const QString path = dir.filePath(name);
+        const ReportRunResult result = ReportPdfRun::write(
+            path, ReportPage(), &rec, {},
+            [&w, keyed](ReportEngine& e) {
+                w.headers = 0;
+                int heading = 1;
+                auto header = [&w, &heading](ReportEngine& h) {
+                    ++w.headers;
+                    h.setFont(QStringLiteral("Arial Narrow"), 12);
+                    h.setBold(true);
+                    h.printAt(1, QStringLiteral("Heading %1").arg(heading));
+                    h.newLine();
+                    h.line(0.25, 10.75, h.y(), 2, PenStyle::Solid);
+                    h.moveY(0.1 * heading);
+                };
+                if (keyed)
+                    e.setPageHeader(header, [&heading] { return static_cast<long long>(heading); });
+                else
+                    e.setPageHeader(header);
+                for (int page = 1; page <= 6; ++page) {
+                    if (page == 4)
+                        heading = 2;
+                    e.setFont(QStringLiteral("Arial"), 9);
+                    e.printAt(1, QStringLiteral("Body %1").arg(page));
+                    e.newPage();
+                }
+                e.end();
+            },
+            direct);
+        EXPECT_TRUE(result.produced);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        w.bytes = f.readAll();
+        w.layout = rec.layoutText(true);
+        return w;
+    };
+    const Written plain = write(false, true, QStringLiteral("plain.pdf"));
+    const Written keyed = write(true, true, QStringLiteral("keyed.pdf"));
+    EXPECT_EQ(plain.headers, 6);
+    EXPECT_EQ(keyed.headers, 2);
+    EXPECT_TRUE(keyed.bytes == plain.bytes);
+    EXPECT_EQ(keyed.layout, plain.layout);
+    EXPECT_EQ(keyed.layout.count(QStringLiteral("Heading 1")), 3) << keyed.layout.toStdString();
+    EXPECT_EQ(keyed.layout.count(QStringLiteral("Heading 2")), 3);
+    const QString text = pdfText(dir.filePath(QStringLiteral("keyed.pdf")));
+    EXPECT_EQ(text.count(QStringLiteral("Heading 1")), 3) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Body ")), 6);
+
+    const Written painted = write(true, false, QStringLiteral("painted.pdf"));
+    EXPECT_EQ(painted.headers, 6);
+    EXPECT_EQ(painted.layout, plain.layout);
+}
