@@ -17,7 +17,7 @@ JOV_PACKAGES=(
   fonts-liberation poppler-utils
   qpdf
   libzip-dev
-  zlib1g-dev
+  libdeflate-dev
 )
 
 jov_install_packages() {

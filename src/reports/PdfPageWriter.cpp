@@ -2,7 +2,7 @@
 
 #include "base/FileAccess.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <charconv>
@@ -25,11 +25,9 @@ constexpr int kFirstFree = 7;
 // Repeating drawings remembered at most, so that headers that change every page cost no memory.
 constexpr size_t kMaxForms = 16;
 
-// Page contents are compressed at the fastest level, with a window and hash table sized for
-// pages of a few kilobytes: setting up the compressor again for each page then costs little.
+// Page contents are compressed at the fastest level: pages of a kilobyte or two gain little
+// from more.
 constexpr int kCompression = 1;
-constexpr int kWindowBits = 13;
-constexpr int kMemLevel = 6;
 
 // 0x80..0x9F of the Windows Latin code page (0: no character there).
 constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -130,38 +128,27 @@ bool PdfPageWriter::encodable(QStringView text)
 class PdfPageWriter::Deflater
 {
 public:
-    Deflater()
-    {
-        m_ok =
-            deflateInit2(&m_z, kCompression, Z_DEFLATED, kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) == Z_OK;
-    }
-    ~Deflater()
-    {
-        if (m_ok)
-            deflateEnd(&m_z);
-    }
+    Deflater() : m_c(libdeflate_alloc_compressor(kCompression)) {}
+    ~Deflater() { libdeflate_free_compressor(m_c); }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    // The data as one zlib stream; false when the compressor failed.
+    // The data as one zlib stream (what /FlateDecode reads); false when the compressor failed.
     bool pack(const std::string& in, QByteArray& out)
     {
-        if (!m_ok || deflateReset(&m_z) != Z_OK)
+        if (!m_c)
             return false;
-        out.resize(static_cast<qsizetype>(deflateBound(&m_z, static_cast<uLong>(in.size()))));
-        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-        m_z.avail_in = static_cast<uInt>(in.size());
-        m_z.next_out = reinterpret_cast<Bytef*>(out.data());
-        m_z.avail_out = static_cast<uInt>(out.size());
-        if (deflate(&m_z, Z_FINISH) != Z_STREAM_END)
+        out.resize(static_cast<qsizetype>(libdeflate_zlib_compress_bound(m_c, in.size())));
+        const size_t n =
+            libdeflate_zlib_compress(m_c, in.data(), in.size(), out.data(), static_cast<size_t>(out.size()));
+        if (n == 0)
             return false;
-        out.resize(static_cast<qsizetype>(m_z.total_out));
+        out.resize(static_cast<qsizetype>(n));
         return true;
     }
 
 private:
-    z_stream m_z{};
-    bool m_ok = false;
+    libdeflate_compressor* m_c;
 };
 
 PdfPageWriter::PdfPageWriter(const QString& path, double widthInches, double heightInches,
