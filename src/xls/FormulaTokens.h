@@ -3,9 +3,14 @@
 // What the formula compiler, the formula reader and the evaluator share: the token numbers of
 // the formula form, the functions they know and the cell references inside tokens.
 
+#include "xls/ByteReader.h"
+
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace jov::xls::formula {
 
@@ -134,6 +139,14 @@ inline RefPart refPart(quint16 row, quint16 colField, bool offsets, int baseRow,
             p.col = (baseCol + qint8(quint8(colField & 0xFF))) & 0xFF;
     }
     return p;
+}
+
+// The first cell of a shared formula, array or table that a formula's tokens point to.
+inline std::optional<quint32> sharedAnchor(const QByteArray& tokens)
+{
+    if (tokens.size() == 5 && (tokens[0] == 0x01 || tokens[0] == 0x02))
+        return quint32(getU16(tokens, 1)) << 8 | (getU16(tokens, 3) & 0xFF);
+    return std::nullopt;
 }
 
 } // namespace jov::xls::formula
