@@ -9,6 +9,7 @@
 // "jovdemo --bench-file" from the program folder beside the benchmarks; its received day and
 // week are filled in on a copy so that the grid shows its real groups.
 #include "BenchSupport.h"
+#include "GridBenchSupport.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
 #include "grid/QuoteViewState.h"
@@ -29,35 +30,6 @@
 using namespace jov;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The received date's day and week (the Sunday ending it) where the file has none.
-QString withGroupingDates(const QString& file, const QTemporaryDir& temp)
-{
-    Connection probe(QStringLiteral("probe"));
-    probe.setInfo(ConnectionInfo::sqliteFile(file, true));
-    probe.open();
-    const bool filled =
-        probe.scalar(QStringLiteral("SELECT COUNT(\"QuoteBranchRecdDate\") FROM \"JobHeader\"")).toInt() > 0;
-    probe.close();
-    if (filled)
-        return file;
-    const QString copy = temp.filePath(QStringLiteral("grouped.mdb"));
-    QFile::copy(file, copy);
-    Connection c(QStringLiteral("fill"));
-    c.setInfo(ConnectionInfo::sqliteFile(copy));
-    c.open();
-    c.execute(QStringLiteral(
-        "UPDATE \"JobHeader\" SET \"QuoteBranchRecdDate\" = date(\"QuoteBranchRecd\") || "
-        "' 00:00:00', \"WeekBranchRecd\" = date(\"QuoteBranchRecd\", 'weekday 0') || ' 00:00:00' "
-        "WHERE \"QuoteBranchRecd\" IS NOT NULL"));
-    return copy;
-}
 
 struct Run
 {
@@ -91,27 +63,16 @@ int main(int argc, char** argv)
         options.file = temp.filePath(QStringLiteral("JOV.mdb"));
     if (!bench::ensureDemoFile(options))
         return 1;
-    const QString file = withGroupingDates(options.file, temp);
+    const QString file = bench::withGroupingDates(options.file, temp);
 
     Connection connection(QStringLiteral("bench"));
     connection.setInfo(ConnectionInfo::sqliteFile(file, true));
     connection.open();
     Dataset quotes(&connection);
 
-    QuoteViewState state; // every quote, grouped by week and day, newest first
-    state.setFrom(QDate(1900, 1, 1));
-    state.setTo(QDate(2100, 1, 1));
-    state.setRecentLast(false);
-    QuoteGridContext context;
-    context.quotes = [&quotes] { return &quotes; };
-    context.connectionOpen = [&connection] { return connection.isOpen(); };
-
-    QuoteGrid grid;
-    grid.resize(1600, 1000);
-    grid.setDataset(&quotes);
-    grid.applyViewState(state);
-    grid.show();
-    QuoteGridMessages messages(grid, state, context);
+    bench::GridOverQuotes shown(connection, quotes, false);
+    QuoteGrid& grid = shown.grid;
+    QuoteGridMessages& messages = *shown.messages;
     QWidget* viewport = grid.view().viewport();
     QImage frame(viewport->size(), QImage::Format_RGB32);
     const auto paint = [&] { viewport->render(&frame); };
@@ -168,11 +129,11 @@ int main(int argc, char** argv)
             std::printf(
                 "in slices (first %d rows, 10 ms slices): first screen median %.1f ms (processor %.1f ms, %d "
                 "plan entries), complete %.1f ms (processor %.1f ms), longest event-loop wait %.1f ms\n",
-                first, median(firstScreen), median(firstCpu), planned, median(complete), median(completeCpu),
-                median(wait));
+                first, bench::median(firstScreen), bench::median(firstCpu), planned, bench::median(complete),
+                bench::median(completeCpu), bench::median(wait));
         else
             std::printf("at once:  first screen = complete, median %.1f ms (processor %.1f ms)\n",
-                        median(complete), median(completeCpu));
+                        bench::median(complete), bench::median(completeCpu));
     }
     std::printf("quotes %d, plan entries %d, peak memory %.1f MB\n", quotes.recordCount(),
                 grid.view().plan().entryCount(), bench::peakKb() / 1024.0);

@@ -7,6 +7,7 @@
 //
 // Without a file, one of 100,000 quotes is written with "jovdemo --bench-file FILE" from the
 // program folder beside the benchmarks. The file is copied: the polls count changes in it.
+#include "GridBenchSupport.h"
 #include "base/MessageDispatcher.h"
 #include "base/Messages.h"
 #include "data/ChangeCounter.h"
@@ -36,12 +37,6 @@
 using namespace jov;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // The window's side of the poll, over the benchmark's grid.
 struct BenchHost : ChangeWatchHost
@@ -124,20 +119,9 @@ int main(int argc, char** argv)
     QuoteRulesContextDb rules(holidays, branches);
 
     Dataset quotes(&connection);
-    QuoteViewState state;
-    state.setFrom(QDate(1900, 1, 1));
-    state.setTo(QDate(2100, 1, 1));
-    state.setRecentLast(false);
-    QuoteGridContext context;
-    context.quotes = [&quotes] { return &quotes; };
-    context.connectionOpen = [&connection] { return connection.isOpen(); };
-    QuoteGrid grid;
-    grid.resize(1600, 1000);
-    grid.setDataset(&quotes);
-    grid.applyViewState(state);
-    grid.setTimesNotesShown(true);
-    grid.show();
-    QuoteGridMessages messages(grid, state, context);
+    bench::GridOverQuotes shown(connection, quotes, true);
+    QuoteGrid& grid = shown.grid;
+    QuoteGridMessages& messages = *shown.messages;
     // The grid's own messages (the top row restored) arrive as in the window.
     MessageTarget target;
     messages.registerOn(target.dispatcher);
@@ -174,10 +158,10 @@ int main(int argc, char** argv)
         poll.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     setMessageTarget(nullptr);
-    const double ratio = median(poll) / std::max(1e-9, median(plain));
+    const double ratio = bench::median(poll) / std::max(1e-9, bench::median(plain));
     std::printf("quotes %d, runs %d\n", quotes.recordCount(), runs);
-    std::printf("plain load to painted   median %.1f ms\n", median(plain));
-    std::printf("poll reload to painted  median %.1f ms\n", median(poll));
+    std::printf("plain load to painted   median %.1f ms\n", bench::median(plain));
+    std::printf("poll reload to painted  median %.1f ms\n", bench::median(poll));
     std::printf("ratio                   %.2f (goal <= 1.20)\n", ratio);
     return 0;
 }

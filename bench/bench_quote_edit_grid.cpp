@@ -6,6 +6,7 @@
 //
 //   bench_quote_edit_grid [--quotes N] [--runs N]
 #include "BenchSupport.h"
+#include "GridBenchSupport.h"
 #include "base/Messages.h"
 #include "data/QuoteRules.h"
 #include "data/QuoteRulesContext.h"
@@ -51,12 +52,6 @@ struct BenchRules : QuoteRulesContext
     int holidaysInUse(int, int) override { return 0; }
     QString regionOf(const QString&) override { return QString(); }
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 bool fill(const QString& path, int quotes)
 {
@@ -118,19 +113,9 @@ int main(int argc, char** argv)
     BenchRules rules;
     QuoteRules::install(quotes, rules);
 
-    QuoteViewState state;
-    state.setFrom(QDate(1900, 1, 1));
-    state.setTo(QDate(2100, 1, 1));
-    state.setRecentLast(false);
-    QuoteGridContext context;
-    context.quotes = [&quotes] { return &quotes; };
-    context.connectionOpen = [&connection] { return connection.isOpen(); };
-    QuoteGrid grid;
-    grid.resize(1600, 1000);
-    grid.setDataset(&quotes);
-    grid.applyViewState(state);
-    grid.show();
-    QuoteGridMessages messages(grid, state, context);
+    bench::GridOverQuotes shown(connection, quotes, false);
+    QuoteGrid& grid = shown.grid;
+    QuoteGridMessages& messages = *shown.messages;
     messages.reopenWithStatement();
     QWidget* viewport = grid.view().viewport();
     // The row edited is in view, as a row the user edits is: its repaint is part of the edit.
@@ -155,8 +140,8 @@ int main(int argc, char** argv)
         posted.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         shownMs.push_back(posted.back() - postMs.back());
     }
-    std::printf("of which: locating %.3f ms, up to posted %.3f ms, shown %.3f ms\n", median(locateMs),
-                median(postMs), median(shownMs));
+    std::printf("of which: locating %.3f ms, up to posted %.3f ms, shown %.3f ms\n", bench::median(locateMs),
+                bench::median(postMs), bench::median(shownMs));
     const double area = double(viewport->width()) * viewport->height();
     std::printf("painted per edit: %.1f %% of the grid\n",
                 runs > 0 && area > 0 ? 100.0 * double(painted.pixels) / runs / area : 0.0);
@@ -179,8 +164,8 @@ int main(int argc, char** argv)
     sqlite3_finalize(st);
     sqlite3_close(raw);
 
-    const double a = median(posted);
-    const double b = median(rawMs);
+    const double a = bench::median(posted);
+    const double b = bench::median(rawMs);
     std::printf("quotes %d, runs %d\n", quotes.recordCount() > 0 ? quotes.recordCount() : quoteCount, runs);
     std::printf("cell edit posted and shown  median %.3f ms\n", a);
     std::printf("raw sqlite3 UPDATE          median %.3f ms\n", b);

@@ -8,6 +8,7 @@
 // "jovdemo --bench-file FILE --quotes 100000" from the program folder beside the benchmarks.
 // Such a file leaves the derived columns to the program; the day and week the grid groups
 // by are filled in on a copy, so that the grid shows its real groups and footers.
+#include "GridBenchSupport.h"
 #include "base/Messages.h"
 #include "db/Connection.h"
 #include "db/Dataset.h"
@@ -43,41 +44,12 @@ long peakMb()
     return u.ru_maxrss / 1024;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 bool makeFile(const QString& path)
 {
     const QString demo = QCoreApplication::applicationDirPath() + QStringLiteral("/../program/jovdemo");
     std::printf("writing 100,000 quotes to %s\n", qPrintable(path));
     const int rc = QProcess::execute(demo, {"--bench-file", path, "--quotes", "100000"});
     return rc == 0 && QFileInfo::exists(path);
-}
-
-// The received date's day and week (the Sunday ending it) where the file has none.
-QString withGroupingDates(const QString& file, const QTemporaryDir& temp)
-{
-    Connection probe(QStringLiteral("probe"));
-    probe.setInfo(ConnectionInfo::sqliteFile(file, true));
-    probe.open();
-    const bool filled =
-        probe.scalar(QStringLiteral("SELECT COUNT(\"QuoteBranchRecdDate\") FROM \"JobHeader\"")).toInt() > 0;
-    probe.close();
-    if (filled)
-        return file;
-    const QString copy = temp.filePath(QStringLiteral("grouped.mdb"));
-    QFile::copy(file, copy);
-    Connection c(QStringLiteral("fill"));
-    c.setInfo(ConnectionInfo::sqliteFile(copy));
-    c.open();
-    c.execute(QStringLiteral(
-        "UPDATE \"JobHeader\" SET \"QuoteBranchRecdDate\" = date(\"QuoteBranchRecd\") || "
-        "' 00:00:00', \"WeekBranchRecd\" = date(\"QuoteBranchRecd\", 'weekday 0') || ' 00:00:00' "
-        "WHERE \"QuoteBranchRecd\" IS NOT NULL"));
-    return copy;
 }
 
 } // namespace
@@ -107,28 +79,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    file = withGroupingDates(file, temp);
+    file = bench::withGroupingDates(file, temp);
     Connection connection(QStringLiteral("bench"));
     connection.setInfo(ConnectionInfo::sqliteFile(file, true));
     connection.open();
     Dataset quotes(&connection);
 
-    // Every quote of the file, grouped by week and day, newest first.
-    QuoteViewState state;
-    state.setFrom(QDate(1900, 1, 1));
-    state.setTo(QDate(2100, 1, 1));
-    state.setRecentLast(false);
-    QuoteGridContext context;
-    context.quotes = [&quotes] { return &quotes; };
-    context.connectionOpen = [&connection] { return connection.isOpen(); };
-
-    QuoteGrid grid;
-    grid.resize(1600, 1000);
-    grid.setDataset(&quotes);
-    grid.applyViewState(state);
-    grid.setTimesNotesShown(true);
-    grid.show();
-    QuoteGridMessages messages(grid, state, context);
+    bench::GridOverQuotes shown(connection, quotes, true);
+    QuoteGrid& grid = shown.grid;
+    QuoteGridMessages& messages = *shown.messages;
     QWidget* viewport = grid.view().viewport();
     // Painted into an image: the offscreen platform does not paint hidden windows.
     QImage frame(viewport->size(), QImage::Format_RGB32);
@@ -167,8 +126,8 @@ int main(int argc, char** argv)
     std::printf("quotes %d, plan entries %d, viewport %dx%d\n", quotes.recordCount(),
                 grid.view().plan().entryCount(), viewport->width(), viewport->height());
     std::printf("reload to painted  median %.1f ms (reopen and plan %.1f ms, plan alone %.1f ms)\n",
-                median(reload), median(reopenOnly), median(plan));
-    std::printf("scroll repaint     median %.2f ms, worst %.2f ms over %d pages\n", median(scroll),
+                bench::median(reload), bench::median(reopenOnly), bench::median(plan));
+    std::printf("scroll repaint     median %.2f ms, worst %.2f ms over %d pages\n", bench::median(scroll),
                 *std::max_element(scroll.begin(), scroll.end()), scrolls);
     std::printf("peak memory        %ld MB\n", peakMb());
     return 0;
