@@ -13,6 +13,11 @@ protected:
     }
 };
 
+// What only a server connection does.
+class ServerConnectionTest : public ConnectionTest
+{
+};
+
 TEST_P(ConnectionTest, BoundValuesAreStoredVerbatim)
 {
     const QString tricky = QStringLiteral("O'Brien \"Fire\"; DROP TABLE \"JobHeader\"; -- ? ünï");
@@ -188,10 +193,8 @@ TEST_P(ConnectionTest, ThePasswordNeverShows)
 }
 
 // Each value is one field: text that looks like further attributes stays part of its value.
-TEST_P(ConnectionTest, ValuesCannotAddConnectionAttributes)
+TEST_P(ServerConnectionTest, ValuesCannotAddConnectionAttributes)
 {
-    if (!isServer())
-        GTEST_SKIP() << "server only";
     const ConnectionInfo good = info();
     for (const QString& database : {QStringLiteral("nosuchdb' dbname='%1").arg(good.database),
                                     QStringLiteral("nosuchdb;dbname=%1").arg(good.database),
@@ -205,10 +208,8 @@ TEST_P(ConnectionTest, ValuesCannotAddConnectionAttributes)
     }
 }
 
-TEST_P(ConnectionTest, ALostServerConnectionIsReportedAndReopens)
+TEST_P(ServerConnectionTest, ALostServerConnectionIsReportedAndReopens)
 {
-    if (!isServer())
-        GTEST_SKIP() << "server only";
     const qint64 pid = db().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
     secondConnection()->scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
     try {
@@ -224,10 +225,8 @@ TEST_P(ConnectionTest, ALostServerConnectionIsReportedAndReopens)
     EXPECT_EQ(db().execute(QStringLiteral("UPDATE \"JobSystem\" SET \"ChangeCnt\" = 1")), 1);
 }
 
-TEST_P(ConnectionTest, AnUnreachableServerFailsQuicklyAsAConnectionError)
+TEST_P(ServerConnectionTest, AnUnreachableServerFailsQuicklyAsAConnectionError)
 {
-    if (!isServer())
-        GTEST_SKIP() << "server only";
     ConnectionInfo info = this->info();
     info.port = 1; // nothing listens there
     Connection c;
@@ -282,3 +281,4 @@ TEST_P(ConnectionTest, TheSslModeDecidesWhetherAPlainServerIsSpokenTo)
 }
 
 JOV_INSTANTIATE_DB_TEST(ConnectionTest);
+JOV_INSTANTIATE_SERVER_DB_TEST(ServerConnectionTest);

@@ -76,6 +76,10 @@ protected:
     bool sendThrows = false;
 };
 
+class ServerFollowupCheckTest : public FollowupCheckTest
+{
+};
+
 } // namespace
 
 TEST_P(FollowupCheckTest, DueRemindersAreSentOnceAndMovingTheDateRearmsThem)
@@ -165,10 +169,9 @@ TEST_P(FollowupCheckTest, AFailedReminderStopsTheCheckWithoutStamping)
     EXPECT_TRUE(sentAt(second).isNull());
 }
 
-TEST_P(FollowupCheckTest, OnAServerOnlyTheLocationsQuotes)
+// A quote file holds one location; a server holds several.
+TEST_P(ServerFollowupCheckTest, OnlyTheLocationsQuotes)
 {
-    if (!isServer())
-        GTEST_SKIP() << "a quote file holds one location";
     quote(day(12, 1), day(12, 10), std::nullopt, "Sam", "OTH");
     FixedClock clock(day(12, 11, 20));
     EXPECT_EQ(check().sent, 0);
@@ -197,3 +200,4 @@ TEST_P(FollowupCheckTest, SalespeopleList)
 }
 
 JOV_INSTANTIATE_DB_TEST(FollowupCheckTest);
+JOV_INSTANTIATE_SERVER_DB_TEST(ServerFollowupCheckTest);

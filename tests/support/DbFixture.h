@@ -5,6 +5,7 @@
 //   class MyTest : public jov::test::DbTest {};
 //   TEST_P(MyTest, Something) { db().execute(...); auto other = secondConnection(); ... }
 //   JOV_INSTANTIATE_DB_TEST(MyTest);   // runs every TEST_P on SQLite and on PostgreSQL
+//   JOV_INSTANTIATE_SERVER_DB_TEST(MyServerTest); // on PostgreSQL only (what a file cannot do)
 //
 // Each test gets a fresh quote database: on SQLite a copy of the built "JovInit.mdb" in a
 // temporary folder, on PostgreSQL a new database with a random name on the test server
@@ -114,3 +115,6 @@ std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 #define JOV_INSTANTIATE_DB_TEST(Suite)                                                                       \
     INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(::jov::Engine::Sqlite, ::jov::Engine::Postgres),   \
                              ::jov::test::engineName)
+
+#define JOV_INSTANTIATE_SERVER_DB_TEST(Suite)                                                                \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(::jov::Engine::Postgres), ::jov::test::engineName)
