@@ -4,6 +4,7 @@
 #include "db/FieldInfo.h"
 
 #include <QByteArrayView>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -174,6 +175,9 @@ private:
     void failLoad(const Error& e);
     void loadServerRest(); // the whole statement, keeping the current row
     void finishFileRows();
+    // Reads a file's rows until the deadline; true when all are read. Throws when the
+    // connection the reader belongs to has closed.
+    bool readFileRows(const QDeadlineTimer& deadline);
     void reload(bool keepRow); // opens a closed dataset, else posts a pending edit and loads
     void emitReset();
     void emitRowSignal(void (Dataset::*signal)(int), int row);

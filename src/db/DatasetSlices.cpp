@@ -55,12 +55,7 @@ void Dataset::readSlice(quint64 generation)
         return;
     }
     try {
-        if (!m_connection || m_connection->sqliteHandle() != m_reader->handle())
-            throw Error(
-                ErrorKind::ConnectionLost,
-                QStringLiteral("%1: the connection closed while the rows were read.").arg(objectName()),
-                m_sql);
-        if (!m_reader->read(*m_store, INT_MAX, QDeadlineTimer(m_sliceMs))) {
+        if (!readFileRows(QDeadlineTimer(m_sliceMs))) {
             scheduleSlice();
             return;
         }
@@ -119,17 +114,21 @@ void Dataset::finishLoading()
 void Dataset::finishFileRows()
 {
     try {
-        if (!m_connection || m_connection->sqliteHandle() != m_reader->handle())
-            throw Error(
-                ErrorKind::ConnectionLost,
-                QStringLiteral("%1: the connection closed while the rows were read.").arg(objectName()),
-                m_sql);
-        m_reader->read(*m_store, INT_MAX);
+        readFileRows(QDeadlineTimer::Forever);
     } catch (const Error& e) {
         failLoad(e);
         throw;
     }
     m_reader.reset();
+}
+
+bool Dataset::readFileRows(const QDeadlineTimer& deadline)
+{
+    if (!m_connection || m_connection->sqliteHandle() != m_reader->handle())
+        throw Error(ErrorKind::ConnectionLost,
+                    QStringLiteral("%1: the connection closed while the rows were read.").arg(objectName()),
+                    m_sql);
+    return m_reader->read(*m_store, INT_MAX, deadline);
 }
 
 void Dataset::settleLoad() const

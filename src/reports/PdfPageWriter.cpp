@@ -279,7 +279,6 @@ void PdfPageWriter::endRepeat()
     forgetState();
     std::string drawn = m_content.substr(start);
     m_lastRepeat = drawn;
-    m_hasLastRepeat = true;
     if (drawn.empty())
         return;
     auto it = m_forms.find(drawn);
@@ -308,10 +307,10 @@ void PdfPageWriter::endRepeat()
 
 bool PdfPageWriter::repeatLast()
 {
-    if (m_unencodable || !m_hasLastRepeat)
+    if (m_unencodable || !m_lastRepeat)
         return false;
     beginRepeat();
-    m_content += m_lastRepeat;
+    m_content += *m_lastRepeat;
     endRepeat();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -93,8 +94,7 @@ private:
     std::unordered_map<std::string, int> m_forms;
     std::vector<int> m_pageForms; // the forms the current page uses
     size_t m_repeatStart = std::string::npos;
-    std::string m_lastRepeat; // what the last repeating drawing wrote
-    bool m_hasLastRepeat = false;
+    std::optional<std::string> m_lastRepeat; // what the last repeating drawing wrote
     bool m_inText = false;
     long long m_lineX = 0; // where the last text started, hundredths of a point
     long long m_lineY = 0;

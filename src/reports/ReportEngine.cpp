@@ -304,12 +304,16 @@ void ReportEngine::newPage()
     closePage();
 }
 
-void ReportEngine::drawText(double x, const QString& text)
+void ReportEngine::drawText(double x, const QString& text, std::optional<double> width)
 {
     openPage();
+    const auto measured = [&] {
+        if (!width)
+            width = text.isEmpty() ? 0.0 : textWidth(text);
+        return *width;
+    };
     if (m_recorder)
-        m_recorder->add({m_pageNumber, x, m_y, text, m_family, m_size, m_bold, false, 0, 0, 0,
-                         text.isEmpty() ? 0.0 : textWidth(text)});
+        m_recorder->add({m_pageNumber, x, m_y, text, m_family, m_size, m_bold, false, 0, 0, 0, measured()});
     if (m_pdf && !text.isEmpty()) {
         ReportFontMeasure& m = measure();
         // Helvetica has the regular face's widths: another face (the narrow one) is drawn with
@@ -322,7 +326,7 @@ void ReportEngine::drawText(double x, const QString& text)
         if (m_regular != &m) {
             const double wide = m_regular->width(text);
             if (wide > 0)
-                stretch = std::round(m.width(text) / wide * 1000) / 1000;
+                stretch = std::round(measured() / wide * 1000) / 1000;
         }
         m_pdf->text(x, m_y + m.ascent(), text, m_bold, m_size, stretch);
         return;
@@ -347,25 +351,29 @@ void ReportEngine::printTab(const QString& text)
     }
     const ReportTab& tab = m_tabs[m_nextTab++];
     double x = tab.position;
+    std::optional<double> width;
     if (tab.justify != Justify::Left) {
-        const double free = tab.width - textWidth(text);
+        width = textWidth(text);
+        const double free = tab.width - *width;
         x += tab.justify == Justify::Right ? free : free / 2;
     }
-    drawText(x, text);
+    drawText(x, text, width);
     m_x = tab.position + tab.width;
 }
 
 void ReportEngine::print(const QString& text)
 {
     openPage();
-    drawText(m_x, text);
-    m_x += textWidth(text);
+    const double width = textWidth(text);
+    drawText(m_x, text, width);
+    m_x += width;
 }
 
 void ReportEngine::printAt(double x, const QString& text)
 {
-    drawText(x, text);
-    m_x = x + textWidth(text);
+    const double width = textWidth(text);
+    drawText(x, text, width);
+    m_x = x + width;
 }
 
 void ReportEngine::printCentred(const QString& text)

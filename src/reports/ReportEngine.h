@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -141,7 +142,8 @@ private:
     void openPage();
     void drawHeader();
     void closePage();
-    void drawText(double x, const QString& text);
+    // width: the text's width in the current font when the caller has measured it already.
+    void drawText(double x, const QString& text, std::optional<double> width = std::nullopt);
     const QFont& currentFont() const;
     const QFontMetricsF& metrics() const;
     // The current font's measure (and the regular-width face's, for a narrow face in a PDF).

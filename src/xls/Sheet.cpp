@@ -187,14 +187,7 @@ quint16 Sheet::checkedXf(quint16 xf) const
 void Sheet::setNumber(int row, int column, double number, quint16 xf)
 {
     checkedXf(xf);
-    if (!std::isfinite(number))
-        throw XlsError(QStringLiteral("A cell cannot hold the number %1.").arg(number));
-    CellStore::Slot& s = cellForWrite(row, column);
-    Cell c;
-    c.type = c.value.type = CellType::Number;
-    c.value.number = number;
-    m_cells.put(s, c);
-    s.xf = xf;
+    putNumber(row, column, number).xf = xf;
 }
 
 namespace {
@@ -213,12 +206,7 @@ QString cellText(const QString& text)
 void Sheet::setText(int row, int column, const QString& text, quint16 xf)
 {
     checkedXf(xf);
-    CellStore::Slot& s = cellForWrite(row, column);
-    Cell c;
-    c.type = c.value.type = CellType::Text;
-    c.value.text.text = cellText(text);
-    m_cells.put(s, c);
-    s.xf = xf;
+    putText(row, column, text).xf = xf;
 }
 
 void Sheet::setStyle(int row, int column, quint16 xf)
@@ -227,16 +215,17 @@ void Sheet::setStyle(int row, int column, quint16 xf)
     cellForWrite(row, column).xf = xf;
 }
 
-void Sheet::setText(int row, int column, const QString& text)
+CellStore::Slot& Sheet::putText(int row, int column, const QString& text)
 {
     CellStore::Slot& s = cellForWrite(row, column);
     Cell c;
     c.type = c.value.type = CellType::Text;
     c.value.text.text = cellText(text);
     m_cells.put(s, c);
+    return s;
 }
 
-void Sheet::setNumber(int row, int column, double number)
+CellStore::Slot& Sheet::putNumber(int row, int column, double number)
 {
     if (!std::isfinite(number))
         throw XlsError(QStringLiteral("A cell cannot hold the number %1.").arg(number));
@@ -245,6 +234,17 @@ void Sheet::setNumber(int row, int column, double number)
     c.type = c.value.type = CellType::Number;
     c.value.number = number;
     m_cells.put(s, c);
+    return s;
+}
+
+void Sheet::setText(int row, int column, const QString& text)
+{
+    putText(row, column, text);
+}
+
+void Sheet::setNumber(int row, int column, double number)
+{
+    putNumber(row, column, number);
 }
 
 void Sheet::setBoolean(int row, int column, bool value)

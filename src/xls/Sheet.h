@@ -99,6 +99,9 @@ private:
     };
 
     CellStore::Slot& cellForWrite(int row, int column);
+    // A text or number written into its cell, whose style stays; the cell's slot.
+    CellStore::Slot& putText(int row, int column, const QString& text);
+    CellStore::Slot& putNumber(int row, int column, double number);
     quint16 checkedXf(quint16 xf) const;
     // Formula results are worked out once a cell is read after formulas were written.
     void settle() const;
